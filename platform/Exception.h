@@ -55,3 +55,9 @@ class EListError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Misuse of the component tree (a duplicate name, ...).
+class EComponentError : public Exception {
+public:
+    using Exception::Exception;
+};
