@@ -1,0 +1,195 @@
+#include "foundation/NQXPrintConst.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using E = TNQXText;
+
+// The one table of texts, character for character.
+constexpr std::pair<E, const char*> kTexts[] = {
+    {E::BadUnits, QT_TRANSLATE_NOOP("NQXPrintConst", "Bad units value: only unAuto, unMillimeters, unInches alowed")},
+    {E::InvalidDefaultPrinter, QT_TRANSLATE_NOOP("NQXPrintConst", "Invalid (or not set) default system printer")},
+    {E::ListenerExists, QT_TRANSLATE_NOOP("NQXPrintConst", "Given listener already exists in listeners collection")},
+    {E::ListenerNotFound, QT_TRANSLATE_NOOP("NQXPrintConst", "Given listener not found")},
+    {E::MarginsCreation, QT_TRANSLATE_NOOP("NQXPrintConst", "Not allowed to create margins manually")},
+    {E::BadMarginsRect, QT_TRANSLATE_NOOP("NQXPrintConst", "Bad margins rectangle given")},
+    {E::CallPreparePages, QT_TRANSLATE_NOOP("NQXPrintConst", "You should call PreparePages before this method")},
+    {E::CallFinalizePages, QT_TRANSLATE_NOOP("NQXPrintConst", "You should call FinalizePages before this method")},
+    {E::CallBeginDoc, QT_TRANSLATE_NOOP("NQXPrintConst", "You should call BeginDoc before this method")},
+    {E::CallEndDoc, QT_TRANSLATE_NOOP("NQXPrintConst", "You should call EndDoc before this method")},
+    {E::BadPagesRange, QT_TRANSLATE_NOOP("NQXPrintConst", "Bad pages range: [%d, %d]. Valid range: [0, %d]")},
+    {E::TaskPrinterNotAssigned,
+     QT_TRANSLATE_NOOP("NQXPrintConst", "Printer property must be assigned before a call to this method")},
+    {E::TaskMustPreparePages, QT_TRANSLATE_NOOP("NQXPrintConst", "You must PreparePages before this method")},
+    {E::TaskMustFinalizePages, QT_TRANSLATE_NOOP("NQXPrintConst", "You must call FinalizePages before this method")},
+    {E::DialogPrinterNotAssigned,
+     QT_TRANSLATE_NOOP("NQXPrintConst", "Printer property should be assigned for this operation")},
+    {E::NilArgument, QT_TRANSLATE_NOOP("NQXPrintConst", "Argument can not be nil")},
+    {E::BadArgument, QT_TRANSLATE_NOOP("NQXPrintConst", "Bad argument given")},
+    {E::RendererUnsupportedElement,
+     QT_TRANSLATE_NOOP("NQXPrintConst", "Doc element renderer does not support the element type")},
+    {E::BadScale, QT_TRANSLATE_NOOP("NQXPrintConst", "Scale should be greater than zero")},
+    {E::PageOutOfBounds, QT_TRANSLATE_NOOP("NQXPrintConst",
+                                           "Current page should be in bounds: [0..%d]. Printer does'nt have such page: %d")},
+    {E::BadPanelMargin, QT_TRANSLATE_NOOP("NQXPrintConst", "Margin should be more than zero")},
+    {E::PrintHelperNotAssigned,
+     QT_TRANSLATE_NOOP("NQXPrintConst",
+                       "PrintHelper property of TNQXPrintPreviewPanel should be assigned for this method")},
+    {E::OverwritePrompt, QT_TRANSLATE_NOOP("NQXPrintConst", "File %s already exists. Overwrite?")},
+    {E::WmfFilter, QT_TRANSLATE_NOOP("NQXPrintConst", "Wmf files (*.wmf)|*.wmf")},
+    {E::HintPrint, QT_TRANSLATE_NOOP("NQXPrintConst", "Print")},
+    {E::HintPrintSetup, QT_TRANSLATE_NOOP("NQXPrintConst", "Print setup")},
+    {E::HintPageSettings, QT_TRANSLATE_NOOP("NQXPrintConst", "Page settings")},
+    {E::HintSavePage, QT_TRANSLATE_NOOP("NQXPrintConst", "Save page")},
+    {E::HintScale100, QT_TRANSLATE_NOOP("NQXPrintConst", "Scale to 100%")},
+    {E::HintTextWidth, QT_TRANSLATE_NOOP("NQXPrintConst", "Text width")},
+    {E::HintWholePage, QT_TRANSLATE_NOOP("NQXPrintConst", "Whole Page")},
+    {E::HintTwoPages, QT_TRANSLATE_NOOP("NQXPrintConst", "Two pages")},
+    {E::HintMultiplePages, QT_TRANSLATE_NOOP("NQXPrintConst", "Multiple pages")},
+    {E::HintZoomIn, QT_TRANSLATE_NOOP("NQXPrintConst", "Zoom in")},
+    {E::HintZoomOut, QT_TRANSLATE_NOOP("NQXPrintConst", "Zoom out")},
+    {E::HintFirstPage, QT_TRANSLATE_NOOP("NQXPrintConst", "To first page")},
+    {E::HintPrevPage, QT_TRANSLATE_NOOP("NQXPrintConst", "To prev page")},
+    {E::HintNextPage, QT_TRANSLATE_NOOP("NQXPrintConst", "To next page")},
+    {E::HintLastPage, QT_TRANSLATE_NOOP("NQXPrintConst", "To last page")},
+    {E::HintPageNumber, QT_TRANSLATE_NOOP("NQXPrintConst", "Page number")},
+    {E::HintScale, QT_TRANSLATE_NOOP("NQXPrintConst", "Scale")},
+    {E::HintClose, QT_TRANSLATE_NOOP("NQXPrintConst", "Close")},
+    {E::StatusPage, QT_TRANSLATE_NOOP("NQXPrintConst", "Page %d of %d")},
+    {E::StatusScale, QT_TRANSLATE_NOOP("NQXPrintConst", "Scale: %d")},
+    {E::StatusPageSizeMm, QT_TRANSLATE_NOOP("NQXPrintConst", "%d mm x %d mm")},
+    {E::StatusPageSizeUnits, QT_TRANSLATE_NOOP("NQXPrintConst", "%f x %f")},
+    {E::StatusPortrait, QT_TRANSLATE_NOOP("NQXPrintConst", "Portrait")},
+    {E::StatusLandscape, QT_TRANSLATE_NOOP("NQXPrintConst", "Landscape")},
+    {E::PageSetupCaption, QT_TRANSLATE_NOOP("NQXPrintConst", "Page settings")},
+    {E::PageSetupPaper, QT_TRANSLATE_NOOP("NQXPrintConst", "Paper")},
+    {E::PageSetupSize, QT_TRANSLATE_NOOP("NQXPrintConst", "&Size")},
+    {E::PageSetupFeed, QT_TRANSLATE_NOOP("NQXPrintConst", "&Feed")},
+    {E::PageSetupOrientation, QT_TRANSLATE_NOOP("NQXPrintConst", "Orientation")},
+    {E::PageSetupPortrait, QT_TRANSLATE_NOOP("NQXPrintConst", "P&ortrait")},
+    {E::PageSetupLandscape, QT_TRANSLATE_NOOP("NQXPrintConst", "&Landscape")},
+    {E::PageSetupMargins, QT_TRANSLATE_NOOP("NQXPrintConst", "Margins")},
+    {E::PageSetupLeft, QT_TRANSLATE_NOOP("NQXPrintConst", "L&eft:")},
+    {E::PageSetupRight, QT_TRANSLATE_NOOP("NQXPrintConst", "&Right:")},
+    {E::PageSetupTop, QT_TRANSLATE_NOOP("NQXPrintConst", "&Top:")},
+    {E::PageSetupBottom, QT_TRANSLATE_NOOP("NQXPrintConst", "&Bottom:")},
+    {E::PageSetupHeaderButton, QT_TRANSLATE_NOOP("NQXPrintConst", "Header...")},
+    {E::PageSetupFooterButton, QT_TRANSLATE_NOOP("NQXPrintConst", "Footer...")},
+    {E::PageSetupEditHeader, QT_TRANSLATE_NOOP("NQXPrintConst", "Edit page header")},
+    {E::PageSetupEditFooter, QT_TRANSLATE_NOOP("NQXPrintConst", "Edit page footer")},
+    {E::PageSetupHeader, QT_TRANSLATE_NOOP("NQXPrintConst", "&Header")},
+    {E::PageSetupFooter, QT_TRANSLATE_NOOP("NQXPrintConst", "Foo&ter")},
+    {E::PageSetupPrinter, QT_TRANSLATE_NOOP("NQXPrintConst", "&Printer")},
+    {E::PageSetupOk, QT_TRANSLATE_NOOP("NQXPrintConst", "OK")},
+    {E::PageSetupCancel, QT_TRANSLATE_NOOP("NQXPrintConst", "Cancel")},
+    {E::PageSetupHelp, QT_TRANSLATE_NOOP("NQXPrintConst", "Help")},
+    {E::EditorOpen, QT_TRANSLATE_NOOP("NQXPrintConst", "&Open")},
+    {E::EditorSaveAs, QT_TRANSLATE_NOOP("NQXPrintConst", "Save &As")},
+    {E::EditorBold, QT_TRANSLATE_NOOP("NQXPrintConst", "&Bold")},
+    {E::EditorItalic, QT_TRANSLATE_NOOP("NQXPrintConst", "&Italic")},
+    {E::EditorUnderline, QT_TRANSLATE_NOOP("NQXPrintConst", "Un&derline")},
+    {E::EditorAlignLeft, QT_TRANSLATE_NOOP("NQXPrintConst", "Align &Left")},
+    {E::EditorCenter, QT_TRANSLATE_NOOP("NQXPrintConst", "&Center")},
+    {E::EditorAlignRight, QT_TRANSLATE_NOOP("NQXPrintConst", "Align &Right")},
+    {E::EditorSelectFont, QT_TRANSLATE_NOOP("NQXPrintConst", "Select &Font...")},
+    {E::EditorUndo, QT_TRANSLATE_NOOP("NQXPrintConst", "&Undo")},
+    {E::EditorOk, QT_TRANSLATE_NOOP("NQXPrintConst", "Ok")},
+    {E::EditorCancel, QT_TRANSLATE_NOOP("NQXPrintConst", "Cancel")},
+    {E::FieldCurrentPage, QT_TRANSLATE_NOOP("NQXPrintConst", "Current page")},
+    {E::FieldTotalPages, QT_TRANSLATE_NOOP("NQXPrintConst", "Total pages")},
+    {E::FieldDocumentTitle, QT_TRANSLATE_NOOP("NQXPrintConst", "Document title")},
+};
+
+constexpr std::size_t kTextCount = sizeof(kTexts) / sizeof(kTexts[0]);
+static_assert(kTextCount == static_cast<std::size_t>(E::FieldDocumentTitle) + 1, "one row for every text");
+
+constexpr bool RowsInEnumOrder()
+{
+    for (std::size_t i = 0; i < kTextCount; ++i)
+        if (static_cast<std::size_t>(kTexts[i].first) != i)
+            return false;
+    return true;
+}
+static_assert(RowsInEnumOrder(), "rows follow the enumeration");
+
+} // namespace
+
+const char* NQXSourceText(TNQXText AId)
+{
+    const auto index = static_cast<std::size_t>(AId);
+    return index < kTextCount ? kTexts[index].second : "";
+}
+
+QString NQXText(TNQXText AId)
+{
+    return QCoreApplication::translate("NQXPrintConst", NQXSourceText(AId));
+}
+
+QString NQXFormat(const QString& AFormat, std::initializer_list<QVariant> AArgs)
+{
+    QString out;
+    auto arg = AArgs.begin();
+    const QLocale locale = QLocale::system();
+    for (qsizetype i = 0; i < AFormat.size(); ++i) {
+        const QChar c = AFormat[i];
+        if (c != u'%' || i + 1 >= AFormat.size()) {
+            out += c;
+            continue;
+        }
+        const QChar spec = AFormat[++i];
+        if (spec == u'%') {
+            out += u'%';
+            continue;
+        }
+        if (spec != u'd' && spec != u's' && spec != u'f') {
+            out += u'%';
+            out += spec;
+            continue;
+        }
+        const QVariant value = arg != AArgs.end() ? *arg++ : QVariant();
+        switch (spec.unicode()) {
+        case 'd':
+            out += QString::number(value.toLongLong());
+            break;
+        case 's':
+            out += value.toString();
+            break;
+        case 'f': {
+            QString number = QString::number(value.toDouble(), 'f', 2);
+            number.replace(u'.', locale.decimalPoint());
+            out += number;
+            break;
+        }
+        default:
+            out += value.toString();
+            break;
+        }
+    }
+    return out;
+}
+
+ENQXPrintvaneError::ENQXPrintvaneError(TNQXText AId)
+    : Exception(NQXText(AId))
+{
+}
+
+void RaiseNQXError(TNQXText AId)
+{
+    throw ENQXPrintvaneError(AId);
+}
+
+void RaiseNQXErrorFmt(TNQXText AId, std::initializer_list<QVariant> AArgs)
+{
+    throw ENQXPrintvaneError(NQXFormat(NQXText(AId), AArgs));
+}
+
+void NQXAssertionFailed(const char* AUnit, int ALine)
+{
+    throw EAssertionFailed(NQXFormat(QStringLiteral("%s (%s, line %d)"),
+                                     {QStringLiteral("Assertion failure"), QString::fromLatin1(AUnit), ALine}));
+}

@@ -1,0 +1,136 @@
+// The suite's catalogue of texts (errors, prompts, file filter, captions,
+// hints, labels), its error type and its always-on assertions.
+//
+// Texts are looked up through Qt's translation mechanism in the context
+// "NQXPrintConst", so a loaded translation replaces them without code changes.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+
+enum class TNQXText {
+    // errors
+    BadUnits,
+    InvalidDefaultPrinter,
+    ListenerExists,
+    ListenerNotFound,
+    MarginsCreation,
+    BadMarginsRect,
+    CallPreparePages,
+    CallFinalizePages,
+    CallBeginDoc,
+    CallEndDoc,
+    BadPagesRange,
+    TaskPrinterNotAssigned,
+    TaskMustPreparePages,
+    TaskMustFinalizePages,
+    DialogPrinterNotAssigned,
+    NilArgument,
+    BadArgument,
+    RendererUnsupportedElement,
+    BadScale,
+    PageOutOfBounds,
+    BadPanelMargin,
+    PrintHelperNotAssigned,
+    // prompts and file dialog
+    OverwritePrompt,
+    WmfFilter,
+    // toolbar hints
+    HintPrint,
+    HintPrintSetup,
+    HintPageSettings,
+    HintSavePage,
+    HintScale100,
+    HintTextWidth,
+    HintWholePage,
+    HintTwoPages,
+    HintMultiplePages,
+    HintZoomIn,
+    HintZoomOut,
+    HintFirstPage,
+    HintPrevPage,
+    HintNextPage,
+    HintLastPage,
+    HintPageNumber,
+    HintScale,
+    HintClose,
+    // status bar
+    StatusPage,
+    StatusScale,
+    StatusPageSizeMm,
+    StatusPageSizeUnits,
+    StatusPortrait,
+    StatusLandscape,
+    // page setup dialog
+    PageSetupCaption,
+    PageSetupPaper,
+    PageSetupSize,
+    PageSetupFeed,
+    PageSetupOrientation,
+    PageSetupPortrait,
+    PageSetupLandscape,
+    PageSetupMargins,
+    PageSetupLeft,
+    PageSetupRight,
+    PageSetupTop,
+    PageSetupBottom,
+    PageSetupHeaderButton,
+    PageSetupFooterButton,
+    PageSetupEditHeader,
+    PageSetupEditFooter,
+    PageSetupHeader,
+    PageSetupFooter,
+    PageSetupPrinter,
+    PageSetupOk,
+    PageSetupCancel,
+    PageSetupHelp,
+    // template editor
+    EditorOpen,
+    EditorSaveAs,
+    EditorBold,
+    EditorItalic,
+    EditorUnderline,
+    EditorAlignLeft,
+    EditorCenter,
+    EditorAlignRight,
+    EditorSelectFont,
+    EditorUndo,
+    EditorOk,
+    EditorCancel,
+    // template fields
+    FieldCurrentPage,
+    FieldTotalPages,
+    FieldDocumentTitle,
+};
+
+// The text of an entry, translated when a translation is loaded.
+QString NQXText(TNQXText AId);
+// The untranslated source text of an entry.
+const char* NQXSourceText(TNQXText AId);
+
+// The platform's printf-like formatter: %d integer, %s text, %f fixed point with
+// two decimals and the locale's decimal separator, %% a percent sign.
+QString NQXFormat(const QString& AFormat, std::initializer_list<QVariant> AArgs);
+
+class ENQXPrintvaneError : public Exception {
+public:
+    using Exception::Exception;
+    explicit ENQXPrintvaneError(TNQXText AId);
+};
+
+[[noreturn]] void RaiseNQXError(TNQXText AId);
+[[noreturn]] void RaiseNQXErrorFmt(TNQXText AId, std::initializer_list<QVariant> AArgs);
+
+// Raises EAssertionFailed("Assertion failure (AUnit, line ALine)").
+[[noreturn]] void NQXAssertionFailed(const char* AUnit, int ALine);
+
+// An always-on consistency check; AUnit names the source unit ("NQXPrinter").
+#define NQX_ASSERT(ACondition, AUnit)                                                                               \
+    do {                                                                                                           \
+        if (!(ACondition))                                                                                         \
+            NQXAssertionFailed(AUnit, __LINE__);                                                                   \
+    } while (false)
