@@ -134,7 +134,7 @@ QString NQXFormat(const QString& AFormat, std::initializer_list<QVariant> AArgs)
 {
     QString out;
     auto arg = AArgs.begin();
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the default locale: the system one unless the host chose another
     for (qsizetype i = 0; i < AFormat.size(); ++i) {
         const QChar c = AFormat[i];
         if (c != u'%' || i + 1 >= AFormat.size()) {

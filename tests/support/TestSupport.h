@@ -18,3 +18,11 @@ QByteArray RunTool(const QString& AProgram, const QStringList& AArgs, int* AExit
 bool HaveTool(const QString& AProgram);
 
 } // namespace testsupport
+
+#include <ostream>
+
+// Readable QString values in GoogleTest failure messages.
+inline void PrintTo(const QString& AValue, std::ostream* AOut)
+{
+    *AOut << '"' << AValue.toStdString() << '"';
+}
