@@ -1,0 +1,254 @@
+#include "platform/Font.h"
+
+#include "platform/Exception.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A * B / C rounded to the nearest, halves away from zero (the platform's MulDiv).
+int MulDiv(int ANumber, int ANumerator, int ADenominator)
+{
+    if (ADenominator == 0)
+        return -1;
+    long long p = static_cast<long long>(ANumber) * ANumerator;
+    long long q = ADenominator;
+    if (q < 0) {
+        p = -p;
+        q = -q;
+    }
+    long long r = (std::llabs(p) + q / 2) / q;
+    return static_cast<int>(p < 0 ? -r : r);
+}
+
+// Faces the suite's designs name that Linux rarely has, with a metric twin or
+// a close sans face. Families missing here go through fontconfig.
+QString KnownSubstitute(const QString& AName)
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("segoe ui"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("verdana"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("microsoft sans serif"), QStringLiteral("DejaVu Sans")},
+    };
+    return table.value(AName.toLower());
+}
+
+} // namespace
+
+TFont::TFont()
+    : FName(QStringLiteral("Tahoma")), FHeight(-11), FColor(Qt::black), FCharset(DEFAULT_CHARSET),
+      FPitch(fpDefault), FPixelsPerInch(96)
+{
+}
+
+TFont::TFont(const TFont& ASource)
+    : FName(ASource.FName), FHeight(ASource.FHeight), FStyle(ASource.FStyle), FColor(ASource.FColor),
+      FCharset(ASource.FCharset), FPitch(ASource.FPitch), FPixelsPerInch(ASource.FPixelsPerInch)
+{
+}
+
+TFont& TFont::operator=(const TFont& ASource)
+{
+    FName = ASource.FName;
+    FHeight = ASource.FHeight;
+    FStyle = ASource.FStyle;
+    FColor = ASource.FColor;
+    FCharset = ASource.FCharset;
+    FPitch = ASource.FPitch;
+    FPixelsPerInch = ASource.FPixelsPerInch;
+    return *this;
+}
+
+TFont::~TFont() = default;
+
+void TFont::Changed()
+{
+    if (FOnChange)
+        FOnChange(*this);
+}
+
+void TFont::SetName(const QString& AValue)
+{
+    if (AValue == FName)
+        return;
+    FName = AValue;
+    Changed();
+}
+
+void TFont::SetHeight(int AValue)
+{
+    if (AValue == FHeight)
+        return;
+    FHeight = AValue;
+    Changed();
+}
+
+int TFont::Size() const
+{
+    return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
+
+void TFont::SetSize(int AValue)
+{
+    SetHeight(-MulDiv(AValue, FPixelsPerInch, 72));
+}
+
+void TFont::SetStyle(TFontStyles AValue)
+{
+    if (AValue == FStyle)
+        return;
+    FStyle = AValue;
+    Changed();
+}
+
+void TFont::SetColor(const QColor& AValue)
+{
+    if (AValue == FColor)
+        return;
+    FColor = AValue;
+    Changed();
+}
+
+void TFont::SetCharset(TFontCharset AValue)
+{
+    if (AValue == FCharset)
+        return;
+    FCharset = AValue;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch AValue)
+{
+    if (AValue == FPitch)
+        return;
+    FPitch = AValue;
+    Changed();
+}
+
+void TFont::SetPixelsPerInch(int AValue)
+{
+    if (AValue <= 0)
+        throw EAssertionFailed(QStringLiteral("Assertion failure (Font, PixelsPerInch %1)").arg(AValue));
+    if (AValue == FPixelsPerInch)
+        return;
+    FPixelsPerInch = AValue;
+    Changed();
+}
+
+void TFont::Assign(const TFont& ASource)
+{
+    if (&ASource == this)
+        return;
+    const int height = ASource.FPixelsPerInch == FPixelsPerInch
+                           ? ASource.FHeight
+                           : -MulDiv(ASource.Size(), FPixelsPerInch, 72);
+    const bool changed = FName != ASource.FName || FHeight != height || FStyle != ASource.FStyle ||
+                         FColor != ASource.FColor || FCharset != ASource.FCharset || FPitch != ASource.FPitch;
+    FName = ASource.FName;
+    FHeight = height;
+    FStyle = ASource.FStyle;
+    FColor = ASource.FColor;
+    FCharset = ASource.FCharset;
+    FPitch = ASource.FPitch;
+    if (changed)
+        Changed();
+}
+
+bool TFont::operator==(const TFont& AOther) const
+{
+    return FName == AOther.FName && FHeight == AOther.FHeight && FStyle == AOther.FStyle &&
+           FColor == AOther.FColor && FCharset == AOther.FCharset && FPitch == AOther.FPitch &&
+           FPixelsPerInch == AOther.FPixelsPerInch;
+}
+
+QString TFont::ResolveFamily(const QString& AName)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(AName);
+    if (it != cache.constEnd())
+        return *it;
+
+    QString family;
+    if (QFontDatabase::hasFamily(AName)) {
+        family = AName;
+    } else {
+        const QString known = KnownSubstitute(AName);
+        if (!known.isEmpty() && QFontDatabase::hasFamily(known)) {
+            family = known;
+        } else {
+            // fontconfig's choice, as Qt's font matching makes it.
+            QFont probe(AName);
+            family = QFontInfo(probe).family();
+            if (family.isEmpty())
+                family = AName;
+        }
+    }
+    cache.insert(AName, family);
+    return family;
+}
+
+QFont TFont::FaceQFont() const
+{
+    QFont f(ResolveFamily(FName));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    f.setWeight(FStyle.Contains(fsBold) ? QFont::Bold : QFont::Normal);
+    f.setItalic(FStyle.Contains(fsItalic));
+    f.setUnderline(FStyle.Contains(fsUnderline));
+    f.setStrikeOut(FStyle.Contains(fsStrikeOut));
+    if (FPitch == fpFixed) {
+        f.setFixedPitch(true);
+        f.setStyleHint(QFont::Monospace);
+    }
+    return f;
+}
+
+double TFont::EmHeightPixels() const
+{
+    if (FHeight < 0)
+        return -FHeight;
+    if (FHeight == 0) // the platform's default: 8 points
+        return MulDiv(8, FPixelsPerInch, 72);
+    // A positive height is the cell height: scale by the face's em/cell ratio.
+    QFont probe = FaceQFont();
+    probe.setPixelSize(1000);
+    const QFontMetricsF fm(probe);
+    const double cell = fm.ascent() + fm.descent();
+    return cell > 0 ? FHeight * 1000.0 / cell : FHeight;
+}
+
+QFont TFont::ToQFont(int ADeviceDpiY) const
+{
+    QFont f = FaceQFont();
+    const double em = EmHeightPixels();
+    const int emInt = static_cast<int>(std::lround(em));
+    if (std::fabs(em - emInt) < 1e-9 || ADeviceDpiY <= 0)
+        f.setPixelSize(std::max(1, emInt));
+    else
+        f.setPointSizeF(em * 72.0 / ADeviceDpiY);
+    return f;
+}
+
+QFont TFont::ToQFont(const QPaintDevice* ADevice) const
+{
+    return ToQFont(ADevice ? ADevice->logicalDpiY() : 96);
+}
