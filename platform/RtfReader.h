@@ -1,0 +1,32 @@
+// Reading rich text into a QTextDocument: RTF as word processors and rich-edit
+// controls write it, or plain text for anything that does not begin with "{\rtf".
+//
+// Lengths land in the document in 96-per-inch pixels (twips / 15), the unit
+// QTextDocument's layout scales to its paint device; font sizes in points.
+// Malformed input never throws: the reader keeps what it could make sense of.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+class TRtfReader {
+public:
+    // True when AData begins with "{\rtf".
+    static bool IsRtf(QByteArrayView AData);
+
+    // Replaces ADocument's content with AData: RTF when IsRtf, plain text otherwise.
+    static void Load(QByteArrayView AData, QTextDocument& ADocument);
+
+    // Replaces ADocument's content with the RTF in AData.
+    static void ReadRtf(QByteArrayView AData, QTextDocument& ADocument);
+
+    // Replaces ADocument's content with text lines: UTF-8, or Latin-1 when the
+    // bytes are not UTF-8; CR LF, LF and CR end lines; trailing zero bytes are dropped.
+    static void ReadPlainText(QByteArrayView AData, QTextDocument& ADocument);
+
+    // The font of text that names none (plain text, RTF without a font table).
+    static QString DefaultFontFamily();
+    static constexpr double DefaultPlainPointSize = 10.0;
+};
