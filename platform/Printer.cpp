@@ -166,12 +166,12 @@ int TPrinter::GetDeviceCaps(TDeviceCap ACap) const
     switch (ACap) {
     case TDeviceCap::LogPixelsX: return caps.LogPixelsX;
     case TDeviceCap::LogPixelsY: return caps.LogPixelsY;
-    case TDeviceCap::HorzRes: return caps.HorzRes;
-    case TDeviceCap::VertRes: return caps.VertRes;
-    case TDeviceCap::PhysicalOffsetX: return caps.PhysicalOffsetX;
-    case TDeviceCap::PhysicalOffsetY: return caps.PhysicalOffsetY;
-    case TDeviceCap::PhysicalWidth: return caps.PhysicalWidth;
-    case TDeviceCap::PhysicalHeight: return caps.PhysicalHeight;
+    case TDeviceCap::HorzRes: return caps.HorzResPixels;
+    case TDeviceCap::VertRes: return caps.VertResPixels;
+    case TDeviceCap::PhysicalOffsetX: return caps.PhysicalOffsetXPixels;
+    case TDeviceCap::PhysicalOffsetY: return caps.PhysicalOffsetYPixels;
+    case TDeviceCap::PhysicalWidth: return caps.PhysicalWidthPixels;
+    case TDeviceCap::PhysicalHeight: return caps.PhysicalHeightPixels;
     }
     throw EPrinter(QStringLiteral("Unknown device capability %1").arg(static_cast<int>(ACap)));
 }
@@ -186,12 +186,12 @@ TDeviceCaps TPrinter::DeviceCaps() const
     TDeviceCaps caps;
     caps.LogPixelsX = dpi;
     caps.LogPixelsY = dpi;
-    caps.HorzRes = printable.width();
-    caps.VertRes = printable.height();
-    caps.PhysicalOffsetX = printable.left();
-    caps.PhysicalOffsetY = printable.top();
-    caps.PhysicalWidth = full.width();
-    caps.PhysicalHeight = full.height();
+    caps.HorzResPixels = printable.width();
+    caps.VertResPixels = printable.height();
+    caps.PhysicalOffsetXPixels = printable.left();
+    caps.PhysicalOffsetYPixels = printable.top();
+    caps.PhysicalWidthPixels = full.width();
+    caps.PhysicalHeightPixels = full.height();
     return caps;
 }
 

@@ -42,12 +42,12 @@ enum class TDeviceCap {
 struct TDeviceCaps {
     int LogPixelsX = 0;
     int LogPixelsY = 0;
-    int HorzRes = 0;
-    int VertRes = 0;
-    int PhysicalOffsetX = 0;
-    int PhysicalOffsetY = 0;
-    int PhysicalWidth = 0;
-    int PhysicalHeight = 0;
+    int HorzResPixels = 0;
+    int VertResPixels = 0;
+    int PhysicalOffsetXPixels = 0;
+    int PhysicalOffsetYPixels = 0;
+    int PhysicalWidthPixels = 0;
+    int PhysicalHeightPixels = 0;
 };
 
 class TPrinter {
@@ -78,8 +78,8 @@ public:
 
     int GetDeviceCaps(TDeviceCap ACap) const;
     TDeviceCaps DeviceCaps() const;
-    int PageWidth() const { return GetDeviceCaps(TDeviceCap::HorzRes); }
-    int PageHeight() const { return GetDeviceCaps(TDeviceCap::VertRes); }
+    int PageWidthPixels() const { return GetDeviceCaps(TDeviceCap::HorzRes); }
+    int PageHeightPixels() const { return GetDeviceCaps(TDeviceCap::VertRes); }
 
     // The selection: device (queue) name, driver (make and model, "CUPS" when
     // the printer names none), port (the printer's location) and the settings

@@ -208,7 +208,7 @@ TEST(Printer, NoSelectedPrinterIsNotUsable)
         {"HORZRES", [&] { printer.GetDeviceCaps(TDeviceCap::HorzRes); }},
         {"PHYSICALHEIGHT", [&] { printer.GetDeviceCaps(TDeviceCap::PhysicalHeight); }},
         {"DeviceCaps", [&] { printer.DeviceCaps(); }},
-        {"PageWidth", [&] { printer.PageWidth(); }},
+        {"PageWidth", [&] { printer.PageWidthPixels(); }},
         {"DeviceMode", [&] { printer.DeviceMode(); }},
         {"SetDeviceMode", [&] { printer.SetDeviceMode(TDeviceMode{}); }},
         {"GetPrinter", [&] {
@@ -335,19 +335,19 @@ TEST_F(CupsPrinter, CapabilitiesDescribeA4)
         EXPECT_GT(dpi, 0);
         EXPECT_EQ(c.LogPixelsX, dpi);
         EXPECT_EQ(c.LogPixelsY, dpi);
-        EXPECT_EQ(FPrinter.GetDeviceCaps(TDeviceCap::HorzRes), c.HorzRes);
-        EXPECT_EQ(FPrinter.GetDeviceCaps(TDeviceCap::PhysicalOffsetY), c.PhysicalOffsetY);
-        EXPECT_EQ(FPrinter.PageHeight(), c.VertRes);
-        EXPECT_GE(c.PhysicalOffsetX, 0);
-        EXPECT_GE(c.PhysicalOffsetY, 0);
+        EXPECT_EQ(FPrinter.GetDeviceCaps(TDeviceCap::HorzRes), c.HorzResPixels);
+        EXPECT_EQ(FPrinter.GetDeviceCaps(TDeviceCap::PhysicalOffsetY), c.PhysicalOffsetYPixels);
+        EXPECT_EQ(FPrinter.PageHeightPixels(), c.VertResPixels);
+        EXPECT_GE(c.PhysicalOffsetXPixels, 0);
+        EXPECT_GE(c.PhysicalOffsetYPixels, 0);
         // The printable area lies inside the sheet.
-        EXPECT_LE(c.PhysicalOffsetX + c.HorzRes, c.PhysicalWidth + 1);
-        EXPECT_LE(c.PhysicalOffsetY + c.VertRes, c.PhysicalHeight + 1);
+        EXPECT_LE(c.PhysicalOffsetXPixels + c.HorzResPixels, c.PhysicalWidthPixels + 1);
+        EXPECT_LE(c.PhysicalOffsetYPixels + c.VertResPixels, c.PhysicalHeightPixels + 1);
         // The PDF printer prints to the edges.
-        EXPECT_NEAR(c.PhysicalOffsetX + c.HorzRes, c.PhysicalWidth, 2);
-        EXPECT_NEAR(c.PhysicalOffsetY + c.VertRes, c.PhysicalHeight, 2);
-        const double widthMm = c.PhysicalWidth * 25.4 / c.LogPixelsX;
-        const double heightMm = c.PhysicalHeight * 25.4 / c.LogPixelsY;
+        EXPECT_NEAR(c.PhysicalOffsetXPixels + c.HorzResPixels, c.PhysicalWidthPixels, 2);
+        EXPECT_NEAR(c.PhysicalOffsetYPixels + c.VertResPixels, c.PhysicalHeightPixels, 2);
+        const double widthMm = c.PhysicalWidthPixels * 25.4 / c.LogPixelsX;
+        const double heightMm = c.PhysicalHeightPixels * 25.4 / c.LogPixelsY;
         EXPECT_NEAR(widthMm, orientation == poPortrait ? 210.0 : 297.0, 0.5);
         EXPECT_NEAR(heightMm, orientation == poPortrait ? 297.0 : 210.0, 0.5);
     }
@@ -358,8 +358,8 @@ TEST_F(CupsPrinter, CapabilitiesDescribeA4)
     FPrinter.SetDeviceMode(half);
     const TDeviceCaps after = FPrinter.DeviceCaps();
     EXPECT_EQ(after.LogPixelsX * 2, before.LogPixelsX);
-    EXPECT_NEAR(after.PhysicalWidth * 2, before.PhysicalWidth, 2);
-    EXPECT_NEAR(after.VertRes * 2, before.VertRes, 2);
+    EXPECT_NEAR(after.PhysicalWidthPixels * 2, before.PhysicalWidthPixels, 2);
+    EXPECT_NEAR(after.VertResPixels * 2, before.VertResPixels, 2);
 }
 
 TEST_F(CupsPrinter, DeviceModeRoundTripKeepsPrinterAndSettings)
@@ -394,7 +394,7 @@ TEST_F(CupsPrinter, DeviceModeRoundTripKeepsPrinterAndSettings)
     EXPECT_EQ(got, DecodeDeviceMode(devMode));
     // Landscape A5: the sheet is 210 mm wide.
     const TDeviceCaps caps = other.DeviceCaps();
-    EXPECT_NEAR(caps.PhysicalWidth * 25.4 / caps.LogPixelsX, 210.0, 0.5);
+    EXPECT_NEAR(caps.PhysicalWidthPixels * 25.4 / caps.LogPixelsX, 210.0, 0.5);
 
     // No device mode: the printer's own defaults.
     other.SetPrinter(names.Device, names.Driver, names.Output, QByteArray());
