@@ -4,7 +4,8 @@
 // with its current printer information; nothing else converts on its own.
 #pragma once
 
-#include <QPageLayout>
+#include "platform/Printer.h"
+
 #include <QRect>
 
 #include <cstdint>
@@ -35,7 +36,7 @@ struct TNQXDoubleRect {
 };
 
 struct TNQXPrinterInfo {
-    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+    TPrinterOrientation Orientation = poPortrait;
     double PageWidthFullUnits = 0;
     double PageHeightFullUnits = 0;
     TNQXDoubleRect MinMarginsUnits;

@@ -1,0 +1,342 @@
+#include "engine/NQXPrinterBase.h"
+
+#include "foundation/NQXPrintConst.h"
+#include "platform/ClassInfo.h"
+#include "platform/DevNames.h"
+#include "platform/Locale.h"
+#include "platform/Printer.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kUnit = "NQXPrinter";
+} // namespace
+
+TNQXPrinterListener::~TNQXPrinterListener() = default;
+
+void CheckUnits(TNQXUnits AUnits)
+{
+    NQXUnitRules::CheckUnits(AUnits);
+}
+
+TNQXUnits ResolveUnits(TNQXUnits AUnits, TNQXMeasureUnits ASystemUnits)
+{
+    return NQXUnitRules::Resolve(AUnits, ASystemUnits);
+}
+
+using NQXUnitRules::DeviceLengthToUnits;
+using NQXUnitRules::PixelsRectToUnits;
+using NQXUnitRules::PixPerUnit;
+using NQXUnitRules::UnitsRectToPixels;
+using NQXUnitRules::UnitsRectToUnits;
+
+TNQXPrinterBase::TNQXPrinterBase(TComponent* AOwner)
+    : TNQXCustomComponent(AOwner)
+    , FSysPrinter(std::make_unique<TPrinter>())
+{
+    ReadPrinterInfo();
+}
+
+TNQXPrinterBase::~TNQXPrinterBase() = default;
+
+bool TNQXPrinterBase::IsSysPrinterValid() const
+{
+    try {
+        if (FSysPrinter->Printers().isEmpty() || FSysPrinter->PrinterIndex() < 0)
+            return false;
+        (void)FSysPrinter->Copies();
+        (void)FSysPrinter->Orientation();
+        (void)FSysPrinter->DeviceCaps();
+        return true;
+    } catch (const EPrinter&) {
+        return false;
+    }
+}
+
+void TNQXPrinterBase::CheckSysPrinter() const
+{
+    if (!IsSysPrinterValid())
+        RaiseNQXError(TNQXText::InvalidDefaultPrinter);
+}
+
+TNQXPrinterInfo TNQXPrinterBase::GetPrinterInfo(TNQXMeasureUnits AUnits) const
+{
+    CheckUnits(AUnits);
+    CheckSysPrinter();
+    TNQXPrinterInfo info;
+    info.SystemUnits = locale_seam::IsMetric() ? unMillimeters : unInches;
+    const TNQXUnits units = ResolveUnits(AUnits, info.SystemUnits);
+    const TDeviceCaps caps = FSysPrinter->DeviceCaps();
+    info.PixPerUnitX = PixPerUnit(caps.LogPixelsX, units);
+    info.PixPerUnitY = PixPerUnit(caps.LogPixelsY, units);
+    const int left = std::max(0, caps.PhysicalOffsetXPixels);
+    const int top = std::max(0, caps.PhysicalOffsetYPixels);
+    const int right = std::max(0, caps.PhysicalWidthPixels - caps.HorzResPixels - caps.PhysicalOffsetXPixels);
+    const int bottom = std::max(0, caps.PhysicalHeightPixels - caps.VertResPixels - caps.PhysicalOffsetYPixels);
+    info.PageWidthFullPixels = caps.HorzResPixels;
+    info.PageHeightFullPixels = caps.VertResPixels;
+    info.MinMarginsPixels.setCoords(left, top, right, bottom);
+    info.PageWidthFullUnits = DeviceLengthToUnits(caps.HorzResPixels, info.PixPerUnitX);
+    info.PageHeightFullUnits = DeviceLengthToUnits(caps.VertResPixels, info.PixPerUnitY);
+    info.MinMarginsUnits = {DeviceLengthToUnits(left, info.PixPerUnitX), DeviceLengthToUnits(top, info.PixPerUnitY),
+                            DeviceLengthToUnits(right, info.PixPerUnitX),
+                            DeviceLengthToUnits(bottom, info.PixPerUnitY)};
+    info.Orientation = FSysPrinter->Orientation();
+    return info;
+}
+
+TNQXPrinterInfo TNQXPrinterBase::GetDefaultPrinterInfo(TNQXMeasureUnits AUnits)
+{
+    CheckUnits(AUnits);
+    TNQXPrinterInfo info;
+    info.SystemUnits = unMillimeters;
+    const TNQXUnits units = ResolveUnits(AUnits, info.SystemUnits);
+    info.Orientation = poPortrait;
+    auto mm = [&](double v) { return NQXUnitRules::UnitsToUnits(unMillimeters, units, v, info.SystemUnits); };
+    info.PageWidthFullUnits = mm(210);
+    info.PageHeightFullUnits = mm(297);
+    info.MinMarginsUnits = {mm(20), mm(10), mm(20), mm(10)};
+    info.PixPerUnitX = info.PixPerUnitY = 300 / mm(kMillimetersPerInch);
+    info.PageWidthFullPixels = NQXUnitRules::UnitsToPixels(info.PageWidthFullUnits, info.PixPerUnitX);
+    info.PageHeightFullPixels = NQXUnitRules::UnitsToPixels(info.PageHeightFullUnits, info.PixPerUnitY);
+    info.MinMarginsPixels.setCoords(NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Left, info.PixPerUnitX),
+                                    NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Top, info.PixPerUnitY),
+                                    NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Right, info.PixPerUnitX),
+                                    NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Bottom, info.PixPerUnitY));
+    return info;
+}
+
+TNQXDoubleRect TNQXPrinterBase::GetDefaultMargins() const
+{
+    double d = 0;
+    if (FRealUnits == unInches)
+        d = 0.79;
+    else if (FRealUnits == unMillimeters)
+        d = 20;
+    else
+        NQX_ASSERT(false, kUnit);
+    TNQXDoubleRect r = FPrinterInfo.MinMarginsUnits;
+    if (FPrinterInfo.PageWidthFullUnits > 4 * d)
+        r.Left = r.Right = d;
+    if (FPrinterInfo.PageHeightFullUnits > 4 * d)
+        r.Top = r.Bottom = d;
+    return r;
+}
+
+void TNQXPrinterBase::ReadPrinterInfo()
+{
+    FPrinterInfo = IsSysPrinterValid() ? GetPrinterInfo(FUnits) : GetDefaultPrinterInfo(FUnits);
+    FRealUnits = ResolveUnits(FUnits, FPrinterInfo.SystemUnits);
+    FPrintableWidthUnits = -1.0;
+    FPrintableHeightUnits = -1.0;
+    FPrintableWidthPixels = -1;
+    FPrintableHeightPixels = -1;
+}
+
+void TNQXPrinterBase::UpdatePrintableArea()
+{
+    const TNQXDoubleRect m = GetMarginsUnits();
+    FPrintableWidthUnits = FPrinterInfo.PageWidthFullUnits - m.Left - m.Right;
+    FPrintableHeightUnits = FPrinterInfo.PageHeightFullUnits - m.Top - m.Bottom;
+    FPrintableWidthPixels = UnitsToPixelsX(FPrintableWidthUnits);
+    FPrintableHeightPixels = UnitsToPixelsY(FPrintableHeightUnits);
+}
+
+void TNQXPrinterBase::UpdatePrinterInfo(TNQXPrinterChangeKinds AChanges)
+{
+    BeginUpdate();
+    try {
+        ReadPrinterInfo();
+        PrinterInfoChanged(AChanges);
+        UpdatePrintableArea();
+        AddChanges(AChanges);
+    } catch (...) {
+        EndUpdate(true);
+        throw;
+    }
+    EndUpdate(true);
+}
+
+void TNQXPrinterBase::PrinterInfoChanged(TNQXPrinterChangeKinds) {}
+
+void TNQXPrinterBase::SettingsChanged()
+{
+    UpdatePrintableArea();
+    AddChanges(ChangeKinds({pcPrintableArea}));
+    DoChange();
+}
+
+TNQXDoubleRect TNQXPrinterBase::GetMarginsUnits() const
+{
+    return FPrinterInfo.MinMarginsUnits;
+}
+
+void TNQXPrinterBase::DoChange()
+{
+    if (IsUpdating())
+        return;
+    NotifyListeners();
+    FChanges = 0;
+    TNQXCustomComponent::DoChange();
+}
+
+void TNQXPrinterBase::NotifyListeners()
+{
+    if (IsUpdating())
+        return;
+    const std::size_t count = FListeners.size();
+    for (std::size_t i = 0; i < count && i < FListeners.size(); ++i)
+        FListeners[i]->Refresh(FChanges);
+}
+
+void TNQXPrinterBase::SetUnits(TNQXMeasureUnits AValue)
+{
+    if (AValue == FUnits)
+        return;
+    CheckUnits(AValue);
+    BeginUpdate();
+    try {
+        FUnits = AValue;
+        FRealUnits = ResolveUnits(FUnits, FPrinterInfo.SystemUnits);
+        UpdatePrinterInfo(ChangeKinds({pcUnits}));
+    } catch (...) {
+        EndUpdate(true);
+        throw;
+    }
+    EndUpdate(true);
+}
+
+void TNQXPrinterBase::SetTitle(const QString& AValue)
+{
+    if (AValue == FTitle)
+        return;
+    FTitle = AValue;
+    SettingsChanged();
+}
+
+double TNQXPrinterBase::GetPageSizeUnits(int AIndex) const
+{
+    switch (AIndex) {
+    case 0: return FPrinterInfo.PageWidthFullUnits;
+    case 1: return FPrinterInfo.PageHeightFullUnits;
+    case 2: return FPrintableWidthUnits;
+    case 3: return FPrintableHeightUnits;
+    default: NQX_ASSERT(false, kUnit); return 0;
+    }
+}
+
+int TNQXPrinterBase::GetPageSizePixels(int AIndex) const
+{
+    switch (AIndex) {
+    case 0: return FPrinterInfo.PageWidthFullPixels;
+    case 1: return FPrinterInfo.PageHeightFullPixels;
+    case 2: return FPrintableWidthPixels;
+    case 3: return FPrintableHeightPixels;
+    default: NQX_ASSERT(false, kUnit); return 0;
+    }
+}
+
+int TNQXPrinterBase::UnitsToPixelsX(double AUnits) const
+{
+    return NQXUnitRules::UnitsToPixels(AUnits, FPrinterInfo.PixPerUnitX);
+}
+
+int TNQXPrinterBase::UnitsToPixelsY(double AUnits) const
+{
+    return NQXUnitRules::UnitsToPixels(AUnits, FPrinterInfo.PixPerUnitY);
+}
+
+double TNQXPrinterBase::PixelsToUnitsX(int APixels) const
+{
+    return NQXUnitRules::PixelsToUnits(APixels, FPrinterInfo.PixPerUnitX);
+}
+
+double TNQXPrinterBase::PixelsToUnitsY(int APixels) const
+{
+    return NQXUnitRules::PixelsToUnits(APixels, FPrinterInfo.PixPerUnitY);
+}
+
+QRect TNQXPrinterBase::UnitsToPixelsRect(const TNQXDoubleRect& ARect) const
+{
+    return UnitsRectToPixels(ARect, FPrinterInfo.PixPerUnitX, FPrinterInfo.PixPerUnitY);
+}
+
+TNQXDoubleRect TNQXPrinterBase::PixelsToUnitsRect(const QRect& ARect) const
+{
+    return PixelsRectToUnits(ARect, FPrinterInfo.PixPerUnitX, FPrinterInfo.PixPerUnitY);
+}
+
+double TNQXPrinterBase::UnitsToUnits(TNQXMeasureUnits AWhatUnitsFrom, TNQXMeasureUnits AWhatUnitsTo,
+                                     double AUnits) const
+{
+    return NQXUnitRules::UnitsToUnits(AWhatUnitsFrom, AWhatUnitsTo, AUnits, FPrinterInfo.SystemUnits);
+}
+
+TNQXDoubleRect TNQXPrinterBase::UnitsToUnitsRect(TNQXMeasureUnits AWhatUnitsFrom, TNQXMeasureUnits AWhatUnitsTo,
+                                                 const TNQXDoubleRect& AUnits) const
+{
+    return UnitsRectToUnits(AWhatUnitsFrom, AWhatUnitsTo, AUnits, FPrinterInfo.SystemUnits);
+}
+
+void TNQXPrinterBase::AddListener(TNQXPrinterListener* ALst)
+{
+    if (std::find(FListeners.begin(), FListeners.end(), ALst) != FListeners.end())
+        RaiseNQXError(TNQXText::ListenerExists);
+    FListeners.push_back(ALst);
+}
+
+void TNQXPrinterBase::RemoveListener(TNQXPrinterListener* ALst)
+{
+    auto it = std::find(FListeners.begin(), FListeners.end(), ALst);
+    if (it == FListeners.end())
+        RaiseNQXError(TNQXText::ListenerNotFound);
+    FListeners.erase(it);
+}
+
+void TNQXPrinterBase::GetPrinter(QByteArray& ADevMode, QByteArray& ADevNames) const
+{
+    CheckSysPrinter();
+    QString device, driver, port;
+    QByteArray mode;
+    FSysPrinter->GetPrinter(device, driver, port, mode);
+    ADevMode.clear();
+    ADevNames.clear();
+    if (mode.isEmpty())
+        return;
+    ADevNames = BuildDevNames(driver, device, port);
+    ADevMode = mode;
+}
+
+void TNQXPrinterBase::SetPrinter(const QByteArray& ADevMode, const QByteArray& ADevNames)
+{
+    CheckSysPrinter();
+    BeginUpdate();
+    try {
+        const TDevNames names = ReadDevNames(ADevNames);
+        FSysPrinter->SetPrinter(names.Device, names.Driver, names.Output, ADevMode);
+        UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+    } catch (...) {
+        EndUpdate(true);
+        throw;
+    }
+    EndUpdate(true);
+}
+
+const TClassInfo& TNQXPrinterBase::StaticClassInfo()
+{
+    static const TClassInfo info{
+        QStringLiteral("TNQXPrinterBase"),
+        &TNQXCustomComponent::StaticClassInfo(),
+        {props::Enum<TNQXPrinterBase, TNQXMeasureUnits>(QStringLiteral("Units"), &TNQXPrinterBase::Units,
+                                                        &TNQXPrinterBase::SetUnits,
+                                                        {"unPoints", "unInches", "unMillimeters", "unAuto"},
+                                                        unMillimeters),
+         props::String<TNQXPrinterBase>(QStringLiteral("Title"), &TNQXPrinterBase::Title, &TNQXPrinterBase::SetTitle)},
+        {}};
+    return info;
+}
+
+const TClassInfo& TNQXPrinterBase::ClassInfo() const
+{
+    return StaticClassInfo();
+}
