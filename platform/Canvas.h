@@ -56,7 +56,8 @@ public:
     const TBrush& Brush() const { return FBrush; }
 
     // Advance width of AText on one line, every character as itself (no
-    // mnemonics, no tab expansion); what TextOut covers horizontally.
+    // mnemonics, no tab expansion; a control character such as TAB takes a
+    // space's width); what TextOut covers horizontally.
     int TextWidth(const QString& AText);
     // Cell height of the font (ascent + descent); the same for every text.
     int TextHeight(const QString& AText);

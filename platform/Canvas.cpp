@@ -1,0 +1,190 @@
+#include "platform/Canvas.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Metafile.h"
+#include "platform/MetafilePaintEngine_p.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Whole pixels that contain a fractional extent (tolerating rounding noise).
+int CeilPixels(double AValue)
+{
+    return static_cast<int>(std::ceil(AValue - 1e-6));
+}
+
+// Text as one line with every character as itself: control characters (TAB,
+// CR, LF...) would make Qt expand tabs or break lines, so each stands as one
+// blank of a space's width, both when measuring and when drawing.
+QString OneLine(const QString& AText)
+{
+    QString result = AText;
+    for (QChar& c : result)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    return result;
+}
+
+} // namespace
+
+TCanvas::TCanvas(QPainter& APainter) : FPainter(APainter)
+{
+    FFont.SetPixelsPerInch(PixelsPerInchY());
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetFont(const TFont& AFont)
+{
+    FFont.Assign(AFont);
+}
+
+void TCanvas::ApplyFont()
+{
+    const int dpi = PixelsPerInchY();
+    if (FAppliedDpi != dpi || !(FAppliedFont == FFont)) {
+        FAppliedFont = FFont;
+        FAppliedDpi = dpi;
+        FAppliedQFont = FFont.ToQFont(dpi);
+    }
+    FPainter.setFont(FAppliedQFont);
+}
+
+void TCanvas::ApplyPen()
+{
+    FPainter.setPen(FPen.ToQPen());
+}
+
+void TCanvas::ApplyBrush()
+{
+    FPainter.setBrush(FBrush.ToQBrush());
+}
+
+int TCanvas::TextWidth(const QString& AText)
+{
+    ApplyFont();
+    const QFontMetricsF fm(FPainter.font(), FPainter.device());
+    return static_cast<int>(std::lround(fm.horizontalAdvance(OneLine(AText))));
+}
+
+int TCanvas::TextHeight(const QString&)
+{
+    return TextMetrics().HeightPixels;
+}
+
+TTextMetric TCanvas::TextMetrics()
+{
+    ApplyFont();
+    const QFontMetricsF fm(FPainter.font(), FPainter.device());
+    TTextMetric tm;
+    tm.AscentPixels = CeilPixels(fm.ascent());
+    tm.DescentPixels = CeilPixels(fm.descent());
+    tm.HeightPixels = tm.AscentPixels + tm.DescentPixels;
+    const int em = static_cast<int>(std::lround(FFont.EmHeightPixels()));
+    tm.InternalLeadingPixels = std::max(0, tm.HeightPixels - em);
+    tm.ExternalLeadingPixels = std::max(0, static_cast<int>(std::lround(fm.leading())));
+    tm.AveCharWidthPixels = static_cast<int>(std::lround(fm.horizontalAdvance(QLatin1Char('x'))));
+    tm.MaxCharWidthPixels = static_cast<int>(std::lround(fm.maxWidth()));
+    return tm;
+}
+
+void TCanvas::TextOut(int AX, int AY, const QString& AText)
+{
+    if (AText.isEmpty())
+        return;
+    ApplyFont();
+    const QFontMetricsF fm(FPainter.font(), FPainter.device());
+    FPainter.setPen(QPen(FFont.Color()));
+    // A recording keeps the font's character set with the text.
+    auto* recording = dynamic_cast<TMetafilePaintDevice*>(FPainter.device());
+    if (recording)
+        recording->Engine().SetTextCharset(FFont.Charset());
+    FPainter.drawText(QPointF(AX, AY + CeilPixels(fm.ascent())), OneLine(AText));
+    if (recording)
+        recording->Engine().SetTextCharset(DEFAULT_CHARSET);
+}
+
+void TCanvas::MoveTo(int AX, int AY)
+{
+    FPenPos = QPoint(AX, AY);
+}
+
+void TCanvas::LineTo(int AX, int AY)
+{
+    const QPoint to(AX, AY);
+    if (FPen.Style() != psClear) {
+        ApplyPen();
+        FPainter.drawLine(FPenPos, to);
+    }
+    FPenPos = to;
+}
+
+void TCanvas::FillRect(const QRect& ARect)
+{
+    if (FBrush.Style() == bsClear || ARect.isEmpty())
+        return;
+    FPainter.fillRect(ARect, FBrush.ToQBrush());
+}
+
+void TCanvas::Rectangle(const QRect& ARect)
+{
+    if (ARect.isEmpty())
+        return;
+    FillRect(ARect);
+    if (FPen.Style() == psClear)
+        return;
+    const int w = std::max(1, FPen.Width());
+    QRect outline = ARect.adjusted(0, 0, -1, -1);
+    if (FPen.Style() == psInsideFrame && w > 1)
+        outline = ARect.adjusted(w / 2, w / 2, -(w - w / 2), -(w - w / 2));
+    ApplyPen();
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.drawRect(outline);
+}
+
+void TCanvas::Draw(int AX, int AY, const TBitmap& ABitmap)
+{
+    if (ABitmap.Image().isNull())
+        return;
+    FPainter.drawImage(QPoint(AX, AY), ABitmap.Image());
+}
+
+void TCanvas::Draw(int AX, int AY, const TMetafile& AMetafile)
+{
+    AMetafile.Play(FPainter, QRect(QPoint(AX, AY), AMetafile.SizePixels()));
+}
+
+void TCanvas::StretchDraw(const QRect& ARect, const TBitmap& ABitmap)
+{
+    if (ABitmap.Image().isNull() || ARect.isEmpty())
+        return;
+    FPainter.drawImage(ARect, ABitmap.Image());
+}
+
+void TCanvas::StretchDraw(const QRect& ARect, const TMetafile& AMetafile)
+{
+    AMetafile.Play(FPainter, ARect);
+}
+
+int TCanvas::PixelsPerInchX() const
+{
+    const QPaintDevice* device = FPainter.device();
+    return device ? device->logicalDpiX() : 96;
+}
+
+int TCanvas::PixelsPerInchY() const
+{
+    const QPaintDevice* device = FPainter.device();
+    return device ? device->logicalDpiY() : 96;
+}
+
+QSize TCanvas::SizePixels() const
+{
+    const QPaintDevice* device = FPainter.device();
+    return device ? QSize(device->width(), device->height()) : QSize();
+}

@@ -1,0 +1,292 @@
+#include "platform/Metafile.h"
+
+#include "platform/EmfWriter_p.h"
+#include "platform/Exception.h"
+#include "platform/MetafileRecord_p.h"
+#include "platform/WmfWriter_p.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace {
+
+template <class... Ts>
+struct TOverloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+TOverloaded(Ts...) -> TOverloaded<Ts...>;
+
+QRectF ItemBounds(const TMfItem& AItem, const TMfState& AState)
+{
+    const QRectF r = std::visit(
+        TOverloaded{
+            [](const TMfText& t) {
+                return QRectF(t.Baseline.x(), t.Baseline.y() - t.PixelSize, t.Width, t.PixelSize * 1.3);
+            },
+            [](const TMfLines& l) {
+                QRectF b;
+                for (const QLineF& line : l.Lines)
+                    b |= QRectF(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1);
+                return b;
+            },
+            [](const TMfRects& l) {
+                QRectF b;
+                for (const QRectF& rect : l.Rects)
+                    b |= rect.normalized();
+                return b;
+            },
+            [](const TMfPolygon& p) { return p.Points.boundingRect(); },
+            [](const TMfPath& p) { return p.Path.boundingRect(); },
+            [](const TMfPoints& p) { return QPolygonF(p.Points).boundingRect().adjusted(0, 0, 1, 1); },
+            [](const TMfImage& i) { return i.Target.normalized(); },
+        },
+        AItem);
+    const double half = AState.Pen.style() == Qt::NoPen ? 0.0 : AState.Pen.widthF() / 2;
+    return r.adjusted(-half, -half, half, half);
+}
+
+// The pen as drawn through ACombined: thinner than one device pixel becomes a
+// one-pixel cosmetic pen, so lines never vanish when a page is shrunk.
+QPen ReplayPen(const QPen& APen, const QTransform& ACombined)
+{
+    if (APen.style() == Qt::NoPen || APen.isCosmetic())
+        return APen;
+    const double scale = std::sqrt(std::fabs(ACombined.determinant()));
+    const double width = APen.widthF() <= 0 ? 1.0 : APen.widthF();
+    if (width * scale >= 1.0)
+        return APen;
+    QPen pen = APen;
+    pen.setCosmetic(true);
+    pen.setWidthF(1.0);
+    return pen;
+}
+
+void SaveThrough(const QString& AFileName, const std::function<QString(QIODevice&)>& AWrite)
+{
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, file.errorString()));
+    QString error;
+    try {
+        error = AWrite(file);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, error));
+    }
+    if (!file.commit())
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, file.errorString()));
+}
+
+} // namespace
+
+QRectF TMetafileRecording::BoundingRect() const
+{
+    QRectF r;
+    for (const TMfRecord& rec : Records) {
+        QRectF b = rec.State->Transform.mapRect(ItemBounds(rec.Item, *rec.State));
+        if (rec.State->ClipEnabled)
+            b &= rec.State->ClipPath.boundingRect();
+        r |= b;
+    }
+    return r;
+}
+
+QFont MfTextFont(const TMfText& AText, int ADeviceDpiY)
+{
+    QFont f = AText.Font;
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    f.setOverline(false);
+    const int whole = static_cast<int>(std::lround(AText.PixelSize));
+    if (std::fabs(AText.PixelSize - whole) < 1e-9 && whole > 0)
+        f.setPixelSize(whole);
+    else
+        f.setPointSizeF(std::max(0.01, AText.PixelSize) * 72.0 / (ADeviceDpiY > 0 ? ADeviceDpiY : 96));
+    if (AText.LetterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, AText.LetterSpacing);
+    if (AText.WordSpacing != 0)
+        f.setWordSpacing(AText.WordSpacing);
+    return f;
+}
+
+void MfPlay(const TMetafileRecording& ARecording, QPainter& APainter, const QTransform& AMap)
+{
+    if (ARecording.Records.empty())
+        return;
+    const QPaintDevice* device = APainter.device();
+    const int dpiY = device ? device->logicalDpiY() : 96;
+    const QTransform base = APainter.worldTransform();
+    const QTransform outer = AMap * base;
+    const QPainter::RenderHints targetHints = APainter.renderHints();
+
+    APainter.save();
+    APainter.save();
+    const TMfState* current = nullptr;
+    for (const TMfRecord& rec : ARecording.Records) {
+        const TMfState& s = *rec.State;
+        if (&s != current) {
+            const bool clipChanged = !current || current->ClipEnabled != s.ClipEnabled ||
+                                     (s.ClipEnabled && current->ClipPath != s.ClipPath);
+            if (clipChanged) {
+                // Back to the target's own clip, then this record's on top.
+                APainter.restore();
+                APainter.save();
+                if (s.ClipEnabled) {
+                    APainter.setWorldTransform(outer);
+                    APainter.setClipPath(s.ClipPath, Qt::IntersectClip);
+                }
+            }
+            const QTransform combined = s.Transform * outer;
+            APainter.setWorldTransform(combined);
+            APainter.setPen(ReplayPen(s.Pen, combined));
+            APainter.setBrush(s.Brush);
+            APainter.setBrushOrigin(s.BrushOrigin);
+            APainter.setOpacity(s.Opacity);
+            APainter.setRenderHints(targetHints | s.Hints);
+            current = &s;
+        }
+        std::visit(TOverloaded{
+                       [&](const TMfText& t) {
+                           APainter.setFont(MfTextFont(t, dpiY));
+                           const QPen pen = APainter.pen();
+                           APainter.setPen(QPen(t.Color));
+                           APainter.drawText(t.Baseline, t.Text);
+                           APainter.setPen(pen);
+                       },
+                       [&](const TMfLines& l) { APainter.drawLines(l.Lines); },
+                       [&](const TMfRects& r) { APainter.drawRects(r.Rects); },
+                       [&](const TMfPolygon& p) {
+                           if (p.Mode == QPaintEngine::PolylineMode)
+                               APainter.drawPolyline(p.Points);
+                           else
+                               APainter.drawPolygon(p.Points, p.Mode == QPaintEngine::WindingMode
+                                                                 ? Qt::WindingFill
+                                                                 : Qt::OddEvenFill);
+                       },
+                       [&](const TMfPath& p) { APainter.drawPath(p.Path); },
+                       [&](const TMfPoints& p) { APainter.drawPoints(QPolygonF(p.Points)); },
+                       [&](const TMfImage& i) { APainter.drawImage(i.Target, i.Image, i.Source); },
+                   },
+                   rec.Item);
+    }
+    APainter.restore();
+    APainter.restore();
+}
+
+TMetafile::TMetafile() = default;
+TMetafile::TMetafile(const TMetafile&) = default;
+TMetafile& TMetafile::operator=(const TMetafile&) = default;
+TMetafile::~TMetafile() = default;
+
+void TMetafile::SetWidth(int AValue)
+{
+    FWidth = std::max(0, AValue);
+}
+
+void TMetafile::SetHeight(int AValue)
+{
+    FHeight = std::max(0, AValue);
+}
+
+void TMetafile::SetPixelsPerInch(int ADpiX, int ADpiY)
+{
+    if (ADpiX <= 0 || ADpiY <= 0)
+        throw EAssertionFailed(
+            QStringLiteral("Assertion failure (Metafile, PixelsPerInch %1 x %2)").arg(ADpiX).arg(ADpiY));
+    FDpiX = ADpiX;
+    FDpiY = ADpiY;
+}
+
+bool TMetafile::Empty() const
+{
+    return !FRecording || FRecording->Records.empty();
+}
+
+void TMetafile::Clear()
+{
+    FRecording.reset();
+}
+
+void TMetafile::SetRecording(std::shared_ptr<const TMetafileRecording> ARecording)
+{
+    FRecording = std::move(ARecording);
+}
+
+void TMetafile::Play(QPainter& APainter, const QRect& ATargetPixels) const
+{
+    if (Empty() || FWidth <= 0 || FHeight <= 0 || ATargetPixels.width() <= 0 || ATargetPixels.height() <= 0)
+        return;
+    QTransform map;
+    map.translate(ATargetPixels.x(), ATargetPixels.y());
+    map.scale(double(ATargetPixels.width()) / FWidth, double(ATargetPixels.height()) / FHeight);
+    MfPlay(*FRecording, APainter, map);
+}
+
+void TMetafile::SaveToFile(const QString& AFileName) const
+{
+    static const TMetafileRecording empty;
+    const TMetafileRecording& rec = FRecording ? *FRecording : empty;
+    const QString suffix = QFileInfo(AFileName).suffix().toLower();
+    const QSize size(FWidth, FHeight);
+
+    if (suffix == QLatin1String("wmf")) {
+        SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteWmf(rec, size, FDpiX, FDpiY, AOut); });
+    } else if (suffix == QLatin1String("pdf")) {
+        SaveThrough(AFileName, [&](QIODevice& AOut) {
+            QPdfWriter writer(&AOut);
+            writer.setResolution(FDpiY);
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            const QSizeF mm(std::max(1, FWidth) * 25.4 / FDpiX, std::max(1, FHeight) * 25.4 / FDpiY);
+            writer.setPageSize(QPageSize(mm, QPageSize::Millimeter));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return QStringLiteral("the PDF writer did not start");
+            Play(painter, QRect(0, 0, static_cast<int>(std::lround(double(FWidth) * FDpiY / FDpiX)), FHeight));
+            painter.end();
+            return QString();
+        });
+    } else if (suffix == QLatin1String("svg")) {
+        SaveThrough(AFileName, [&](QIODevice& AOut) {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&AOut);
+            svg.setResolution(FDpiY);
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            QPainter painter;
+            if (!painter.begin(&svg))
+                return QStringLiteral("the SVG generator did not start");
+            Play(painter, QRect(QPoint(0, 0), size));
+            painter.end();
+            return QString();
+        });
+    } else if (suffix == QLatin1String("png")) {
+        SaveThrough(AFileName, [&](QIODevice& AOut) {
+            QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+            if (image.isNull())
+                return QStringLiteral("out of memory for a %1 x %2 image").arg(FWidth).arg(FHeight);
+            image.fill(Qt::white);
+            image.setDotsPerMeterX(static_cast<int>(std::lround(FDpiX / 0.0254)));
+            image.setDotsPerMeterY(static_cast<int>(std::lround(FDpiY / 0.0254)));
+            {
+                QPainter painter(&image);
+                Play(painter, QRect(QPoint(0, 0), size));
+            }
+            return image.save(&AOut, "PNG") ? QString() : QStringLiteral("the PNG encoder failed");
+        });
+    } else {
+        SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteEmf(rec, size, FDpiX, FDpiY, AOut); });
+    }
+}

@@ -1,0 +1,102 @@
+// The records of a recorded page picture, shared by the recording engine, the
+// replay and the file writers.
+//
+// Coordinates are the recording painter's logical coordinates; each record's
+// state carries the world transform that maps them to reference-device pixels
+// and the clip already mapped to those pixels.
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+struct TMfState {
+    QTransform Transform;
+    bool ClipEnabled = false;
+    QPainterPath ClipPath; // reference-device pixels
+    QPen Pen = QPen(Qt::black);
+    QBrush Brush;
+    QPointF BrushOrigin;
+    qreal Opacity = 1.0;
+    QPainter::RenderHints Hints;
+};
+
+// One run of text on one baseline, every character as itself.
+struct TMfText {
+    QPointF Baseline;
+    QString Text;
+    QFont Font;              // face, weight, italic, underline, strike-out; size below
+    double PixelSize = 0;    // em height in logical units
+    double Width = 0;        // advance the run covered when recorded
+    double LetterSpacing = 0; // extra advance per character to reach Width
+    double WordSpacing = 0;   // extra advance per space (justified text)
+    QColor Color;
+    quint8 Charset = 1;
+    bool RightToLeft = false;
+};
+
+struct TMfLines {
+    QList<QLineF> Lines;
+    bool Decoration = false; // a text run's underline, strike-out or overline
+};
+
+struct TMfRects {
+    QList<QRectF> Rects;
+};
+
+struct TMfPolygon {
+    QPolygonF Points;
+    QPaintEngine::PolygonDrawMode Mode = QPaintEngine::OddEvenMode;
+};
+
+struct TMfPath {
+    QPainterPath Path;
+};
+
+struct TMfPoints {
+    QList<QPointF> Points;
+};
+
+struct TMfImage {
+    QRectF Target;
+    QImage Image;
+    QRectF Source;
+};
+
+using TMfItem = std::variant<TMfText, TMfLines, TMfRects, TMfPolygon, TMfPath, TMfPoints, TMfImage>;
+
+struct TMfRecord {
+    std::shared_ptr<const TMfState> State;
+    TMfItem Item;
+};
+
+class TMetafileRecording {
+public:
+    std::vector<TMfRecord> Records;
+
+    // Bounds of everything drawn, in reference-device pixels.
+    QRectF BoundingRect() const;
+};
+
+// Font of a text record as it is drawn on a device of the given vertical
+// resolution (spacing included, decorations left to their own line records).
+QFont MfTextFont(const TMfText& AText, int ADeviceDpiY);
+
+// Replays ARecording onto APainter with AMap mapping reference pixels to the
+// painter's current logical coordinates.
+void MfPlay(const TMetafileRecording& ARecording, QPainter& APainter, const QTransform& AMap);
