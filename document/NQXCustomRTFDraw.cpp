@@ -1,0 +1,28 @@
+#include "document/NQXCustomRTFDraw.h"
+
+#include "platform/NQXRichTextControl.h"
+
+TNQXRTFControl::TNQXRTFControl() : FControl(std::make_unique<TNQXRichTextControl>()) {}
+
+TNQXRTFControl::~TNQXRTFControl() = default;
+
+TNQXRichTextControl* TNQXRTFControl::GetHandle()
+{
+    return FControl.get();
+}
+
+void TNQXRTFControl::LoadStrings(const TStrings& AStrings)
+{
+    FControl->LoadLines(AStrings);
+}
+
+int TNQXRTFControl::GetTextLength()
+{
+    return FControl->TextLength();
+}
+
+std::shared_ptr<INQXRTFControl> TNQXStandardRTFDraw::CreateRTFControl(QObject*, QObject*)
+{
+    // The control is not a child of the host object: the shared pointer owns it.
+    return std::make_shared<TNQXRTFControl>();
+}

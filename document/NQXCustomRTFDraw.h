@@ -1,0 +1,52 @@
+// How a host supplies the rich-text control that measures and draws rich
+// text: the text renderer asks an INQXCustomRTFDraw for a control, loads the
+// block's source into it and sends its format-range requests to the control
+// GetHandle() returns. Without one, the renderer uses TNQXRichTextControl.
+// Reference counting is the shared_ptr's.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class TNQXRichTextControl;
+class TStrings;
+
+class INQXRTFControl {
+public:
+    virtual ~INQXRTFControl() = default;
+    // The control that answers format ranges; lives as long as this object.
+    virtual TNQXRichTextControl* GetHandle() = 0;
+    // Loads rich-text source (or plain text) lines as the control's content.
+    virtual void LoadStrings(const TStrings& AStrings) = 0;
+    // The length in the positions the control's format ranges count.
+    virtual int GetTextLength() = 0;
+};
+
+class INQXCustomRTFDraw {
+public:
+    virtual ~INQXCustomRTFDraw() = default;
+    // AOwner and AParent are the hidden host object the renderer creates for
+    // one measuring or drawing call.
+    virtual std::shared_ptr<INQXRTFControl> CreateRTFControl(QObject* AOwner, QObject* AParent) = 0;
+};
+
+// The standard control behind the interface: owns one TNQXRichTextControl.
+class TNQXRTFControl : public INQXRTFControl {
+public:
+    TNQXRTFControl();
+    ~TNQXRTFControl() override;
+
+    TNQXRichTextControl* GetHandle() override;
+    void LoadStrings(const TStrings& AStrings) override;
+    int GetTextLength() override;
+
+private:
+    std::unique_ptr<TNQXRichTextControl> FControl;
+};
+
+// Creates TNQXRTFControls; for hosts that want the standard control explicitly.
+class TNQXStandardRTFDraw : public INQXCustomRTFDraw {
+public:
+    std::shared_ptr<INQXRTFControl> CreateRTFControl(QObject* AOwner, QObject* AParent) override;
+};

@@ -1,0 +1,342 @@
+#include "platform/NQXRichTextControl.h"
+
+#include "platform/Canvas.h"
+#include "platform/Exception.h"
+#include "platform/RtfReader.h"
+#include "platform/RtfWriter.h"
+#include "platform/Strings.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QIODevice>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+// A paint device that only answers resolution questions: the layout takes
+// font sizes from it. Metres are what QImage stores, so round trip the dpi.
+std::unique_ptr<QImage> MakeLayoutDevice(int ADpiX, int ADpiY)
+{
+    auto device = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+    device->setDotsPerMeterX(int(std::lround(ADpiX / 0.0254)));
+    device->setDotsPerMeterY(int(std::lround(ADpiY / 0.0254)));
+    return device;
+}
+
+// The table directly under the root frame that holds APosition, if any.
+QTextTable* TopLevelTable(const QTextDocument& ADocument, int APosition)
+{
+    QTextFrame* frame = ADocument.frameAt(APosition);
+    QTextFrame* root = ADocument.rootFrame();
+    while (frame && frame != root && frame->parentFrame() != root)
+        frame = frame->parentFrame();
+    if (!frame || frame == root)
+        return nullptr;
+    return qobject_cast<QTextTable*>(frame);
+}
+
+} // namespace
+
+TNQXRichTextControl::TNQXRichTextControl(QObject* AParent) : QObject(AParent)
+{
+    FDocument.setUndoRedoEnabled(false);
+    FDocument.setDocumentMargin(0);
+    QFont font(TRtfReader::DefaultFontFamily());
+    font.setPointSizeF(TRtfReader::DefaultPlainPointSize);
+    FDocument.setDefaultFont(font);
+    connect(&FDocument, &QTextDocument::contentsChanged, this, [this] { ContentChanged(); });
+}
+
+TNQXRichTextControl::~TNQXRichTextControl()
+{
+    // The layout refers to the device; let it go first.
+    FDocument.documentLayout()->setPaintDevice(nullptr);
+}
+
+void TNQXRichTextControl::LoadFromStream(QIODevice& AStream)
+{
+    if (!AStream.isReadable())
+        throw EInOutError(QStringLiteral("Rich text cannot be read from a stream that is not open for reading"));
+    LoadFromBytes(AStream.readAll());
+}
+
+void TNQXRichTextControl::LoadFromBytes(QByteArrayView ABytes)
+{
+    TRtfReader::Load(ABytes, FDocument);
+    ContentChanged();
+}
+
+QByteArray TNQXRichTextControl::SaveToBytes() const
+{
+    QByteArray bytes = TRtfWriter::Write(FDocument);
+    bytes.append('\0');
+    return bytes;
+}
+
+void TNQXRichTextControl::SaveToStream(QIODevice& AStream) const
+{
+    const QByteArray bytes = SaveToBytes();
+    if (AStream.write(bytes) != bytes.size())
+        throw EInOutError(QStringLiteral("Rich text could not be written: %1").arg(AStream.errorString()));
+}
+
+void TNQXRichTextControl::LoadLines(const TStrings& ALines)
+{
+    const QString text = ALines.Text();
+    if (!text.startsWith(QLatin1String("{\\rtf"))) {
+        LoadFromBytes(text.toUtf8());
+        return;
+    }
+    // RTF source is 8-bit: characters that fit a byte are that byte, others
+    // (put there by hand) become Unicode escapes so they still read as themselves.
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() < 0x100)
+            bytes.append(char(c.unicode()));
+        else
+            bytes.append("\\u" + QByteArray::number(int(static_cast<short>(c.unicode()))) + '?');
+    }
+    LoadFromBytes(bytes);
+}
+
+void TNQXRichTextControl::SaveLines(TStrings& ALines) const
+{
+    const QByteArray bytes = TRtfWriter::Write(FDocument);
+    ALines.BeginUpdate();
+    ALines.Clear();
+    for (const QString& line : SplitLines(QString::fromLatin1(bytes)))
+        ALines.Add(line);
+    ALines.EndUpdate();
+}
+
+int TNQXRichTextControl::TextLength() const
+{
+    return std::max(0, FDocument.characterCount() - 1);
+}
+
+QString TNQXRichTextControl::PlainText() const
+{
+    return FDocument.toPlainText();
+}
+
+void TNQXRichTextControl::ContentChanged()
+{
+    FLayoutValid = false;
+    FUnits.clear();
+}
+
+void TNQXRichTextControl::ReleaseFormatCache()
+{
+    FLayoutValid = false;
+    FUnits.clear();
+    FUnits.shrink_to_fit();
+}
+
+void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels)
+{
+    if (FLayoutValid && FLayoutDpiX == ADpiX && FLayoutDpiY == ADpiY && FLayoutWidth == AWidthPixels)
+        return;
+    QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+    if (!FLayoutDevice || FLayoutDpiX != ADpiX || FLayoutDpiY != ADpiY) {
+        auto device = MakeLayoutDevice(ADpiX, ADpiY);
+        layout->setPaintDevice(device.get());
+        FLayoutDevice = std::move(device);
+    }
+    FLayoutDpiX = ADpiX;
+    FLayoutDpiY = ADpiY;
+    FLayoutWidth = AWidthPixels;
+    FDocument.setTextWidth(AWidthPixels);
+    // A width equal to the last one lays nothing out again; the device may have changed.
+    FDocument.markContentsDirty(0, FDocument.characterCount());
+    layout->documentSize(); // completes the layout
+    BuildUnits();
+    FLayoutValid = true;
+}
+
+// Cuts the laid-out document into the pieces a range may end between: the
+// lines of ordinary paragraphs, and whole rows of top-level tables. The
+// pieces cover every position once, in order.
+void TNQXRichTextControl::BuildUnits()
+{
+    FUnits.clear();
+    QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+
+    // Row boundaries of each top-level table, from where its cells' text begins.
+    struct TRows {
+        std::vector<double> Top;
+        std::vector<double> Bottom;
+    };
+    std::map<QTextTable*, TRows> tables;
+    auto rowsOf = [&](QTextTable* ATable) -> const TRows& {
+        auto it = tables.find(ATable);
+        if (it != tables.end())
+            return it->second;
+        const int rows = ATable->rows();
+        std::vector<double> contentTop(rows, std::numeric_limits<double>::quiet_NaN());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < ATable->columns(); ++c) {
+                const QTextTableCell cell = ATable->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const QTextBlock first = cell.firstCursorPosition().block();
+                const double top = layout->blockBoundingRect(first).top();
+                if (std::isnan(contentTop[r]) || top < contentTop[r])
+                    contentTop[r] = top;
+            }
+        const QRectF frame = layout->frameBoundingRect(ATable);
+        for (int r = 0; r < rows; ++r)
+            if (std::isnan(contentTop[r]))
+                contentTop[r] = r > 0 ? contentTop[r - 1] : frame.top();
+        const double inset = rows > 0 ? std::max(0.0, contentTop[0] - frame.top()) : 0.0;
+        TRows result;
+        result.Top.resize(rows);
+        result.Bottom.resize(rows);
+        for (int r = 0; r < rows; ++r) {
+            result.Top[r] = r == 0 ? frame.top() : contentTop[r] - inset;
+            result.Bottom[r] = r + 1 < rows ? contentTop[r + 1] - inset : frame.bottom();
+            result.Bottom[r] = std::max(result.Bottom[r], result.Top[r]);
+        }
+        return tables.emplace(ATable, std::move(result)).first->second;
+    };
+
+    QTextTable* currentTable = nullptr;
+    int currentRow = -1;
+    for (QTextBlock block = FDocument.begin(); block.isValid(); block = block.next()) {
+        const int position = block.position();
+        const int end = position + block.length();
+        if (QTextTable* table = TopLevelTable(FDocument, position)) {
+            const int row = table->cellAt(position).row();
+            if (row >= 0) {
+                if (table == currentTable && row == currentRow && !FUnits.empty()) {
+                    FUnits.back().End = end;
+                    continue;
+                }
+                const TRows& rows = rowsOf(table);
+                TUnit unit;
+                unit.Start = position;
+                unit.End = end;
+                unit.Top = rows.Top[row];
+                unit.Bottom = rows.Bottom[row];
+                unit.TableRow = true;
+                FUnits.push_back(unit);
+                currentTable = table;
+                currentRow = row;
+                continue;
+            }
+        }
+        currentTable = nullptr;
+        currentRow = -1;
+
+        const QRectF rect = layout->blockBoundingRect(block);
+        const QTextLayout* textLayout = block.layout();
+        const bool pageBreak =
+            block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        const int lines = textLayout ? textLayout->lineCount() : 0;
+        if (lines == 0) {
+            TUnit unit{position, end, rect.top(), rect.top(), pageBreak, false};
+            FUnits.push_back(unit);
+            continue;
+        }
+        for (int i = 0; i < lines; ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            TUnit unit;
+            unit.Start = i == 0 ? position : position + line.textStart();
+            unit.End = i + 1 == lines ? end : position + textLayout->lineAt(i + 1).textStart();
+            unit.Top = rect.top() + line.y();
+            unit.Bottom = unit.Top + line.height();
+            unit.PageBreakBefore = i == 0 && pageBreak;
+            FUnits.push_back(unit);
+        }
+    }
+}
+
+int TNQXRichTextControl::UnitAt(int APosition) const
+{
+    const auto it = std::upper_bound(FUnits.begin(), FUnits.end(), APosition,
+                                     [](int APos, const TUnit& AUnit) { return APos < AUnit.Start; });
+    return it == FUnits.begin() ? 0 : int(it - FUnits.begin()) - 1;
+}
+
+int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
+{
+    TCanvas* target = ARange.TargetDevice ? ARange.TargetDevice : ARange.Canvas;
+    if (!target || (ARender && !ARange.Canvas))
+        throw Exception(QStringLiteral("Format range request without a device"));
+
+    TRectTwips& rect = ARange.RectTwips;
+    const int dpiX = std::max(1, target->PixelsPerInchX());
+    const int dpiY = std::max(1, target->PixelsPerInchY());
+    const double widthPixels = std::max(1.0, rect.Width() * dpiX / kTwipsPerInch);
+    const double heightPixels = std::max(0, rect.Height()) * dpiY / kTwipsPerInch;
+    EnsureLayout(dpiX, dpiY, widthPixels);
+
+    const int length = TextLength();
+    const int first = std::clamp(ARange.FirstChar, 0, length);
+    const int last = ARange.LastChar < 0 ? length : std::clamp(ARange.LastChar, first, length);
+    if (first >= last || FUnits.empty()) {
+        rect.Bottom = rect.Top;
+        return first;
+    }
+
+    const int firstUnit = UnitAt(first);
+    const double top = FUnits[firstUnit].Top;
+    double bottom = top;
+    bool clipped = false;
+    bool table = false;
+    int next = firstUnit;
+    // Rounding of twips to pixels must not reject a line that fits exactly.
+    constexpr double kTolerance = 1e-6;
+    while (next < int(FUnits.size()) && FUnits[next].Start < last) {
+        const TUnit& unit = FUnits[next];
+        if (next > firstUnit && unit.PageBreakBefore)
+            break;
+        if (unit.Bottom - top > heightPixels + kTolerance) {
+            if (next > firstUnit)
+                break;
+            clipped = true;
+        }
+        bottom = std::max(bottom, unit.Bottom);
+        table = table || unit.TableRow;
+        ++next;
+    }
+    const int result = next < int(FUnits.size()) ? std::min(FUnits[next].Start, last) : last;
+    const double usedPixels = clipped ? heightPixels : bottom - top;
+    const int usedTwips = int(std::ceil(usedPixels * kTwipsPerInch / dpiY - kTolerance));
+    rect.Bottom = rect.Top + std::clamp(usedTwips, 0, std::max(0, rect.Height()));
+
+    if (ARender && next > firstUnit) {
+        QPainter& painter = ARange.Canvas->Painter();
+        const double canvasDpiX = std::max(1, ARange.Canvas->PixelsPerInchX());
+        const double canvasDpiY = std::max(1, ARange.Canvas->PixelsPerInchY());
+        const double chunkBottom = top + usedPixels;
+        painter.save();
+        painter.translate(rect.Left * canvasDpiX / kTwipsPerInch, rect.Top * canvasDpiY / kTwipsPerInch);
+        painter.scale(canvasDpiX / dpiX, canvasDpiY / dpiY);
+        painter.translate(0, -top);
+        if (clipped || table)
+            painter.setClipRect(QRectF(-widthPixels, top, 3 * widthPixels, chunkBottom - top),
+                                Qt::IntersectClip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        // Half a pixel inside the chunk: lines touching its edges belong to neighbours.
+        context.clip = QRectF(-widthPixels, top + 0.5, 3 * widthPixels,
+                              std::max(1e-3, chunkBottom - top - 1.0));
+        FDocument.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return result;
+}
