@@ -58,15 +58,15 @@ public:
     // Advance width of AText on one line, every character as itself (no
     // mnemonics, no tab expansion; a control character such as TAB takes a
     // space's width); what TextOut covers horizontally.
-    int TextWidth(const QString& AText);
+    virtual int TextWidth(const QString& AText);
     // Cell height of the font (ascent + descent); the same for every text.
-    int TextHeight(const QString& AText);
-    TTextMetric TextMetrics();
+    virtual int TextHeight(const QString& AText);
+    virtual TTextMetric TextMetrics();
 
     // Draws AText on one line with the cell's top-left corner at (AX, AY):
     // the baseline lies at AY + ascent. No clipping, no mnemonics, no tab
     // expansion, no background box. Moves nothing.
-    void TextOut(int AX, int AY, const QString& AText);
+    virtual void TextOut(int AX, int AY, const QString& AText);
 
     void MoveTo(int AX, int AY);
     // A line from the pen position to (AX, AY), the end point itself not
