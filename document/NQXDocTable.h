@@ -1,0 +1,129 @@
+// A table of the document: cells indexed [row][column], the column list with
+// widths in pixels, and the cell formats (border pens, inner margins, text
+// settings). The table owns its cells, columns and default format; a cell
+// owns its own format and lines.
+#pragma once
+
+#include "document/NQXDocModel.h"
+#include "foundation/NQXMargins.h"
+#include "platform/PenBrush.h"
+
+class TNQXTableCellFormat : public TPersistent {
+public:
+    TNQXTableCellFormat(); // default pens, default text settings, margins 1 on every side
+    ~TNQXTableCellFormat() override;
+
+    TPen& TopBorderPen() const { return *FTopBorderPen; }
+    TPen& BottomBorderPen() const { return *FBottomBorderPen; }
+    TPen& RightBorderPen() const { return *FRightBorderPen; }
+    TPen& LeftBorderPen() const { return *FLeftBorderPen; }
+    void SetTopBorderPen(const TPen& AValue) { FTopBorderPen->Assign(AValue); }
+    void SetBottomBorderPen(const TPen& AValue) { FBottomBorderPen->Assign(AValue); }
+    void SetRightBorderPen(const TPen& AValue) { FRightBorderPen->Assign(AValue); }
+    void SetLeftBorderPen(const TPen& AValue) { FLeftBorderPen->Assign(AValue); }
+
+    TNQXTextAreaSettings& TextFormat() const { return *FTextFormat; }
+    void SetTextFormat(const TNQXTextAreaSettings& AValue) { FTextFormat->Assign(&AValue); }
+
+    // Inner margins in pixels: between the cell's border and its text.
+    TNQXMargins& Margins() const { return *FMargins; }
+    void SetMargins(const TNQXMargins& AValue) { FMargins->Assign(&AValue); }
+
+    bool IsRTF() const { return FIsRTF; }
+    void SetIsRTF(bool AValue) { FIsRTF = AValue; }
+
+    void Assign(const TPersistent* ASource) override;
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+private:
+    std::unique_ptr<TPen> FTopBorderPen;
+    std::unique_ptr<TPen> FBottomBorderPen;
+    std::unique_ptr<TPen> FRightBorderPen;
+    std::unique_ptr<TPen> FLeftBorderPen;
+    std::unique_ptr<TNQXTextAreaSettings> FTextFormat;
+    std::unique_ptr<TNQXMargins> FMargins;
+    bool FIsRTF = false;
+};
+
+class TNQXTableColumn : public TPersistent {
+public:
+    int Width() const { return FWidth; }
+    void SetWidth(int AValue) { FWidth = AValue; }
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+private:
+    int FWidth = 0;
+};
+
+class TNQXDocTable;
+
+class TNQXTableCell : public TPersistent {
+public:
+    TNQXTableCell();
+    ~TNQXTableCell() override;
+
+    // Ignored while HasSpecialFormat is false: the table's default applies.
+    TNQXTableCellFormat& CellFormat() const { return *FCellFormat; }
+    void SetCellFormat(const TNQXTableCellFormat& AValue) { FCellFormat->Assign(&AValue); }
+    TStringList& Strings() const { return *FStrings; }
+    void SetStrings(const TStrings& AValue) { FStrings->Assign(&AValue); }
+    bool HasSpecialFormat() const { return FHasSpecialFormat; }
+    void SetHasSpecialFormat(bool AValue) { FHasSpecialFormat = AValue; }
+
+private:
+    std::unique_ptr<TNQXTableCellFormat> FCellFormat;
+    std::unique_ptr<TStringList> FStrings;
+    bool FHasSpecialFormat = false;
+};
+
+class TNQXDocTable : public TNQXDocElement {
+public:
+    TNQXDocTable();
+    // Cells row by row, then the columns, then the default format.
+    ~TNQXDocTable() override;
+
+    // Indexes are not checked: stay within RowCount and ColCount.
+    TNQXTableCell* GetCell(int ARow, int ACol) const { return FCells[ARow][ACol].get(); }
+    TNQXTableColumn* GetColumn(int ACol) const { return FColumns[ACol].get(); }
+    // The table's Left plus the widths of the columns before ACol.
+    int GetHorizontalCellOffset(int ARow, int ACol) const;
+    // The cell's own format when it has a special one, else the default.
+    TNQXTableCellFormat& CellFormatInForce(const TNQXTableCell& ACell) const;
+
+    TNQXTableCellFormat& DefaultCellFormat() const { return *FDefaultCellFormat; }
+    void SetDefaultCellFormat(const TNQXTableCellFormat& AValue) { FDefaultCellFormat->Assign(&AValue); }
+
+    int RowCount() const { return FRowCount; }
+    // New rows get fresh cells; rows beyond the count are destroyed.
+    void SetRowCount(int AValue);
+    int ColCount() const { return FColCount; }
+    // New columns (width 0) and cells are added to every row; columns and
+    // cells beyond the count are destroyed. Existing cells keep their content.
+    void SetColCount(int AValue);
+
+    // Carried, not consulted.
+    const TNQXRect& Area() const { return FArea; }
+    void SetArea(const TNQXRect& AValue) { FArea = AValue; }
+    int FirstYOffset() const { return FFirstYOffset; }
+    void SetFirstYOffset(int AValue) { FFirstYOffset = AValue; }
+
+    TNQXColumnsWidthMode ColumnsWidthMode() const { return FColumnsWidthMode; }
+    void SetColumnsWidthMode(TNQXColumnsWidthMode AValue) { FColumnsWidthMode = AValue; }
+
+    // With cwmEqual every column gets Width div ColCount.
+    void PrepareForPrinting(TCanvas* APageCanvas, const TNQXMargins& AMargins) override;
+
+private:
+    std::vector<std::vector<std::unique_ptr<TNQXTableCell>>> FCells;
+    std::unique_ptr<TNQXTableCellFormat> FDefaultCellFormat;
+    std::vector<std::unique_ptr<TNQXTableColumn>> FColumns;
+    int FRowCount = 0;
+    TNQXRect FArea;
+    int FFirstYOffset = 0;
+    TNQXColumnsWidthMode FColumnsWidthMode = cwmEqual;
+    int FColCount = 0;
+};

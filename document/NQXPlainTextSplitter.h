@@ -1,0 +1,72 @@
+// Word wrap of plain text into the lines of page parts, with the suite's own
+// rules: eight break characters, TAB widths by alignment, hard breaks (CR, LF,
+// form feed), spaces skipped only past an overflow, and optional reflow across
+// line breaks. Characters are measured one at a time through a width cache
+// that lives for one part.
+//
+// The text is the source lines each followed by CR LF, read in place: the
+// splitter never joins or copies it, and a produced line that is a whole
+// source line shares that line's storage.
+//
+// Two rules make every split end, whatever the input: a line takes at least
+// one character (a width too small for anything, or a break character wider
+// than the width at the start of a line), and every part after the first
+// takes at least one line (a page shorter than one and a half lines).
+#pragma once
+
+#include "document/NQXTextAreaSettings.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Measures one character alone on the platform.
+using TNQXMeasureChar = std::function<int(QChar)>;
+
+struct TNQXLineBreakSettings {
+    int WidthPixels = 0;
+    int LineHeightPixels = 0;
+    bool ReflowText = false;
+    TNQXTextAlignment Align = laLeft;
+    int TabSize = 8;
+};
+
+// A position in the text: a source line and an offset in it; the offsets
+// Length and Length + 1 are that line's CR and LF.
+struct TNQXTextCursor {
+    int Line = 0;
+    int Offset = 0;
+    friend bool operator==(const TNQXTextCursor&, const TNQXTextCursor&) = default;
+};
+
+class TNQXPlainTextSplitter {
+public:
+    // ALines must outlive the splitter.
+    TNQXPlainTextSplitter(const QStringList& ALines, const TNQXLineBreakSettings& ASettings,
+                          TNQXMeasureChar AMeasure);
+
+    // How many lines a part of AHeight pixels takes: 0 below one line height,
+    // else (AHeight - L) / L rounded to nearest, ties to even.
+    static int MaxLines(int AHeightPixels, int ALineHeightPixels);
+
+    // The lines of the next part, AHeightPixels high, from the cursor on; the
+    // cursor moves to where the following part starts. With AForceLine the
+    // part takes at least one line.
+    QStringList BreakPart(int AHeightPixels, bool AForceLine = false);
+
+    // Every part: the first AFirstHeightPixels high, the others ANextHeightPixels.
+    std::vector<QStringList> Split(int AFirstHeightPixels, int ANextHeightPixels);
+
+    const TNQXTextCursor& Cursor() const { return FCursor; }
+    bool AtEnd() const { return FCursor.Line >= FLines.size(); }
+    // Platform measurements made so far.
+    qsizetype MeasureCount() const { return FMeasureCount; }
+
+private:
+    const QStringList& FLines;
+    TNQXLineBreakSettings FSettings;
+    TNQXMeasureChar FMeasure;
+    TNQXTextCursor FCursor;
+    qsizetype FMeasureCount = 0;
+};

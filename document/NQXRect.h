@@ -1,0 +1,20 @@
+// TNQXRect: a rectangle by its four edges, Right and Bottom being the first
+// pixel outside (so Right - Left is the width). The document model keeps
+// part rectangles and picture slices this way; QRect's inclusive right and
+// bottom edges would make every width off by one.
+#pragma once
+
+#include <QRect>
+
+struct TNQXRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    QRect ToQRect() const { return QRect(QPoint(Left, Top), QSize(Right - Left, Bottom - Top)); }
+
+    friend bool operator==(const TNQXRect&, const TNQXRect&) = default;
+};

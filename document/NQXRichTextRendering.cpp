@@ -1,0 +1,82 @@
+// Rich text is measured and drawn by a rich-text control in twips. No state
+// is kept between calls: every measuring run and every drawing of a part
+// creates, loads and releases its own control.
+#include "document/NQXCustomRTFDraw.h"
+#include "document/NQXDocModel.h"
+#include "document/NQXTextBlockRenderer.h"
+#include "platform/NQXRichTextControl.h"
+
+#include <QObject>
+
+namespace {
+
+// A control loaded with a block's rich-text source, inside a hidden host
+// object that lives as long as the control is used. The control's format
+// cache is released when it is obtained and again when it is let go.
+class TLoadedControl {
+public:
+    explicit TLoadedControl(const TNQXTextBlock& ABlock)
+    {
+        std::shared_ptr<INQXCustomRTFDraw> draw = ABlock.RTFDraw();
+        if (!draw)
+            draw = std::make_shared<TNQXStandardRTFDraw>();
+        FControl = draw->CreateRTFControl(&FHost, &FHost);
+        FControl->LoadStrings(ABlock.Strings());
+        FHandle = FControl->GetHandle();
+        FTextLength = FControl->GetTextLength();
+        FHandle->ReleaseFormatCache();
+    }
+    ~TLoadedControl() { FHandle->ReleaseFormatCache(); }
+    TLoadedControl(const TLoadedControl&) = delete;
+    TLoadedControl& operator=(const TLoadedControl&) = delete;
+
+    TNQXRichTextControl& Handle() const { return *FHandle; }
+    int TextLength() const { return FTextLength; }
+
+private:
+    QObject FHost;
+    std::shared_ptr<INQXRTFControl> FControl;
+    TNQXRichTextControl* FHandle = nullptr;
+    int FTextLength = 0;
+};
+
+} // namespace
+
+TNQXRtfChunksArray TNQXTextBlockRenderer::MeasureRichText(const TNQXTextBlock& ABlock, int AWidthPixels,
+                                                          int AFirstHeightPixels, int ANextHeightPixels) const
+{
+    const TLoadedControl control(ABlock);
+    TFormatRange range;
+    range.Canvas = PageCanvas();
+    range.TargetDevice = PageCanvas();
+    range.RectTwips = {0, 0, PixelsToTwipsX(AWidthPixels), 0};
+    range.LastChar = -1;
+
+    TNQXRtfChunksArray chunks;
+    int position = 0;
+    while (position < control.TextLength()) {
+        range.RectTwips.Bottom = PixelsToTwipsY(chunks.empty() ? AFirstHeightPixels : ANextHeightPixels);
+        range.PageRectTwips = range.RectTwips;
+        range.FirstChar = position;
+        const int next = control.Handle().FormatRange(range, false);
+        if (next <= position)
+            break; // no progress: the rest is not placed
+        chunks.push_back({position, next - position, TwipsToPixelsY(range.RectTwips.Bottom - range.RectTwips.Top)});
+        position = next;
+    }
+    return chunks;
+}
+
+void TNQXBaseTextRenderer::DrawRichText(const TNQXTextBlock& ABlock, const TNQXRect& ARect, TCanvas& ACanvas) const
+{
+    const TLoadedControl control(ABlock);
+    TFormatRange range;
+    range.Canvas = &ACanvas;
+    range.TargetDevice = &ACanvas;
+    range.RectTwips = {PixelsToTwipsX(ARect.Left), PixelsToTwipsY(ARect.Top), PixelsToTwipsX(ARect.Right),
+                       PixelsToTwipsY(ARect.Bottom)};
+    range.PageRectTwips = {0, 0, PixelsToTwipsX(ARect.Right), PixelsToTwipsY(ARect.Bottom)};
+    range.FirstChar = ABlock.StartPos();
+    range.LastChar = ABlock.EndPos();
+    control.Handle().FormatRange(range, true);
+}

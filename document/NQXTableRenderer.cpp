@@ -1,0 +1,186 @@
+#include "document/NQXTableRenderer.h"
+
+#include "document/NQXDocTable.h"
+#include "foundation/NQXPrintConst.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+
+namespace {
+
+// AValue within 0 .. AMax; an empty range (AMax < 0) gives 0.
+int ClampMargin(int AValue, int AMax)
+{
+    return std::max(0, std::min(AValue, AMax));
+}
+
+} // namespace
+
+TNQXTableRenderer::TNQXTableRenderer() : FTextRenderer(std::make_unique<TNQXTextBlockRenderer>())
+{
+}
+
+TNQXTableRenderer::~TNQXTableRenderer()
+{
+    TNQXTableRenderer::FreePageAreas();
+}
+
+TNQXDocTable& TNQXTableRenderer::Table() const
+{
+    auto* table = dynamic_cast<TNQXDocTable*>(DocElement());
+    if (!table)
+        RaiseNQXError(TNQXText::RendererUnsupportedElement);
+    return *table;
+}
+
+void TNQXTableRenderer::FreePageAreas()
+{
+    FPartPlaces.clear();
+    FTextBlocks.clear();
+    FEndY.reset();
+    TNQXBaseTextRenderer::FreePageAreas();
+}
+
+void TNQXTableRenderer::LayOut()
+{
+    TNQXDocTable& table = Table();
+    FreePageAreas();
+
+    table.SetWidth(PageWidth());
+    table.SetHeight(PageHeight());
+    table.PrepareForPrinting(PageCanvas(), ContentMargins());
+    const int rowCount = table.RowCount();
+    const int colCount = table.ColCount();
+    if (rowCount == 0 || colCount == 0)
+        return;
+
+    FTextBlocks.assign(rowCount, std::vector<std::vector<TNQXTextBlock*>>(colCount));
+    TNQXTextBlockRenderer scratchRenderer;
+    TNQXTextBlock scratchBlock;
+    scratchRenderer.SetPageCanvas(PageCanvas());
+
+    // Every part in row, column and part order, owned until it goes to its area.
+    struct TPendingPart {
+        std::unique_ptr<TNQXTextBlock> Part;
+        TNQXTableCell* Cell;
+        TPartPlace Place;
+    };
+    std::vector<TPendingPart> pending;
+
+    int y = table.Top();
+    int a = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        int c = 0;
+        int b = 0;
+        int clampedTop = 0;
+        int clampedBottom = 0;
+        for (int k = 0; k < colCount; ++k) {
+            TNQXTableCell* cell = table.GetCell(r, k);
+            const TNQXTableCellFormat& format = table.CellFormatInForce(*cell);
+            scratchBlock.SetStrings(&cell->Strings());
+            scratchBlock.SetTextFormat(format.TextFormat());
+            scratchBlock.SetIsRTF(format.IsRTF());
+
+            const int columnWidth = table.GetColumn(k)->Width();
+            scratchRenderer.SetPageWidth(columnWidth);
+            scratchRenderer.SetPageHeight(PageHeight());
+            scratchRenderer.SetTabSize(format.TextFormat().TabSize());
+
+            const TNQXMargins& margins = format.Margins();
+            const int clampedLeft = ClampMargin(margins.Left(), columnWidth / 3 + 1);
+            const int clampedRight = ClampMargin(margins.Right(), columnWidth / 3 + 1);
+            clampedTop = ClampMargin(margins.Top(), (PageHeight() - y) / 3 + 1);
+            clampedBottom = ClampMargin(margins.Bottom(), (PageHeight() - y) / 3 + 1);
+
+            scratchBlock.SetTop(y);
+            scratchBlock.SetLeft(table.GetHorizontalCellOffset(r, k) + clampedLeft);
+            scratchBlock.SetWidth(columnWidth - clampedLeft - clampedRight);
+            scratchRenderer.SetDocElement(&scratchBlock);
+            scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop, 0, clampedBottom));
+            scratchRenderer.LayOut();
+
+            std::vector<TNQXTextBlock*>& parts = FTextBlocks[r][k];
+            for (const auto& row : scratchRenderer.PageAreas())
+                for (const auto& area : row)
+                    for (auto& element : area->DetachElements()) {
+                        auto* part = static_cast<TNQXTextBlock*>(element.release());
+                        const int p = static_cast<int>(parts.size());
+                        part->SetPageNum(a + p);
+                        parts.push_back(part);
+                        pending.push_back({std::unique_ptr<TNQXTextBlock>(part), cell, {r, p}});
+                    }
+
+            const int n = static_cast<int>(parts.size());
+            if (n >= c) {
+                const int f = n > 0 ? parts.back()->Height() : 0;
+                if (n > c || f > b)
+                    b = f;
+                c = n;
+            }
+        }
+        y = c < 2 ? y + b + clampedBottom + clampedTop : b + clampedBottom + clampedTop;
+        a += c - 1;
+    }
+    FEndY = y;
+
+    const int gridRows = std::max(0, a + 1);
+    FPageAreas.resize(gridRows);
+    FPartPlaces.resize(gridRows);
+    for (auto& row : FPageAreas)
+        row.push_back(std::make_unique<TNQXPageArea>());
+    for (TPendingPart& item : pending) {
+        const int page = item.Part->PageNum();
+        item.Part->SetTag(item.Cell);
+        NQX_ASSERT(page >= 0 && page < gridRows, "NQXDocElementRenderer");
+        FPageAreas[page][0]->AddDocElement(std::move(item.Part));
+        FPartPlaces[page].push_back(item.Place);
+    }
+}
+
+void TNQXTableRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex)
+{
+    if (AHorizIndex != 0 || AVertIndex < 0 || AVertIndex >= static_cast<int>(FPageAreas.size()) || !PageCanvas())
+        return;
+    const TNQXPageArea& area = *FPageAreas[AVertIndex][0];
+    const std::vector<TPartPlace>& places = FPartPlaces[AVertIndex];
+    for (int i = 0; i < area.DocElementsCount(); ++i) {
+        auto* part = static_cast<TNQXTextBlock*>(area.GetDocElement(i));
+        auto* cell = static_cast<TNQXTableCell*>(part->Tag());
+        DrawCellPart(*part, *cell, places[i], APoint);
+    }
+}
+
+void TNQXTableRenderer::DrawCellPart(const TNQXTextBlock& APart, const TNQXTableCell& ACell,
+                                     const TPartPlace& APlace, QPoint APoint)
+{
+    TCanvas& canvas = *PageCanvas();
+    const TNQXTableCellFormat& format = Table().CellFormatInForce(ACell);
+    if (APart.Strings().Count() > 0) {
+        FTextRenderer->SetDocElement(const_cast<TNQXTextBlock*>(&APart));
+        FTextRenderer->SetTabSize(format.TextFormat().TabSize());
+        FTextRenderer->SetContentMargins(ContentMargins());
+        FTextRenderer->SetPageCanvas(&canvas);
+        FTextRenderer->DrawTextBlock(APoint, canvas);
+    }
+
+    // The tallest part with the same index among the row's cells.
+    int h = 0;
+    for (const auto& cellParts : FTextBlocks[APlace.Row])
+        if (APlace.Part < static_cast<int>(cellParts.size()))
+            h = std::max(h, cellParts[APlace.Part]->Height());
+
+    const TNQXMargins& margins = format.Margins();
+    const int x1 = APart.Left() + APoint.x() - margins.Left();
+    const int y1 = APart.Top() + APoint.y() - margins.Top();
+    const int x2 = x1 + APart.Width() + margins.Left() + margins.Right();
+    const int y2 = APart.Top() + APoint.y() + h + margins.Bottom();
+    canvas.MoveTo(x1, y1);
+    canvas.Pen().Assign(format.TopBorderPen());
+    canvas.LineTo(x2, y1);
+    canvas.Pen().Assign(format.RightBorderPen());
+    canvas.LineTo(x2, y2);
+    canvas.Pen().Assign(format.BottomBorderPen());
+    canvas.LineTo(x1, y2);
+    canvas.Pen().Assign(format.LeftBorderPen());
+    canvas.LineTo(x1, y1);
+}

@@ -1,0 +1,85 @@
+#include "document/NQXTextBlockRenderer.h"
+
+#include "document/NQXDocModel.h"
+#include "document/NQXPlainTextSplitter.h"
+#include "foundation/NQXPrintConst.h"
+#include "platform/Canvas.h"
+
+void TNQXTextBlockRenderer::LayOut()
+{
+    auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
+    if (!block)
+        RaiseNQXError(TNQXText::RendererUnsupportedElement);
+    TCanvas* canvas = PageCanvas();
+    NQX_ASSERT(canvas, "NQXDocElementRenderer");
+
+    const TNQXTextAreaSettings& format = block->TextFormat();
+    SetTabSize(format.TabSize());
+    canvas->SetFont(format.Font());
+    const TNQXMargins& margins = ContentMargins();
+    const int firstHeight = PageHeight() - block->Top() - margins.Top() - margins.Bottom();
+    const int nextHeight = PageHeight() - margins.Top() - margins.Bottom();
+
+    std::vector<QStringList> parts;
+    TNQXRtfChunksArray chunks;
+    if (block->IsRTF()) {
+        chunks = MeasureRichText(*block, block->Width(), firstHeight, nextHeight);
+        if (chunks.empty())
+            chunks.push_back({});
+    } else {
+        TNQXLineBreakSettings settings;
+        settings.WidthPixels = block->Width();
+        settings.LineHeightPixels = LineHeight(*canvas);
+        settings.ReflowText = format.ReflowText();
+        settings.Align = format.Align();
+        settings.TabSize = TabSize();
+        // The lines are read in place; the list below shares the block's storage.
+        const QStringList lines = block->Strings().ToStringList();
+        TNQXPlainTextSplitter splitter(lines, settings, [canvas](QChar c) { return canvas->TextWidth(QString(c)); });
+        parts = splitter.Split(firstHeight, nextHeight);
+        if (parts.empty())
+            parts.emplace_back();
+    }
+
+    FreePageAreas();
+    const size_t count = block->IsRTF() ? chunks.size() : parts.size();
+    FPageAreas.resize(count);
+    for (size_t j = 0; j < count; ++j) {
+        auto part = std::make_unique<TNQXTextBlock>();
+        part->SetIsRTF(block->IsRTF());
+        if (block->IsRTF()) {
+            part->SetRTFDraw(block->RTFDraw());
+            part->SetStrings(&block->Strings());
+            part->SetStartPos(chunks[j].Start);
+            part->SetEndPos(chunks[j].Start + chunks[j].Count);
+            part->SetHeight(chunks[j].Height);
+        } else {
+            part->SetLines(parts[j]);
+            parts[j] = QStringList();
+            part->SetHeight(GetTextBlockHeight(*canvas, *part));
+        }
+        part->SetTextFormat(format);
+        part->SetTop(j == 0 ? block->Top() + margins.Top() : margins.Top());
+        part->SetLeft(block->Left());
+        part->SetWidth(block->Width());
+        part->SetPageNum(block->PageNum() + static_cast<int>(j));
+
+        auto area = std::make_unique<TNQXPageArea>();
+        area->SetHorizPartIndex(0);
+        area->SetVertPartIndex(static_cast<int>(j));
+        area->SetArea({part->Left(), part->Top(), part->Left() + part->Width(), part->Top() + part->Height()});
+        area->AddDocElement(std::move(part));
+        FPageAreas[j].push_back(std::move(area));
+    }
+}
+
+void TNQXTextBlockRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex)
+{
+    if (AHorizIndex != 0 || AVertIndex < 0 || AVertIndex >= static_cast<int>(FPageAreas.size()))
+        return;
+    const auto& row = FPageAreas[AVertIndex];
+    if (row.empty() || row[0]->DocElementsCount() == 0 || !PageCanvas())
+        return;
+    SetDocElement(row[0]->GetDocElement(0));
+    DrawTextBlock(APoint, *PageCanvas());
+}

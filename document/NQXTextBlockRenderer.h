@@ -1,0 +1,29 @@
+// Lays a text block out into one page part per page: plain text by the
+// suite's word wrap, rich text by chunks the rich-text control measures.
+#pragma once
+
+#include "document/NQXDocElementRenderer.h"
+
+#include <vector>
+
+// A range of rich text that fits one page: its first character, how many
+// characters, and how high they are in pixels.
+struct TNQXRtfChunk {
+    int Start = 0;
+    int Count = 0;
+    int Height = 0;
+    friend bool operator==(const TNQXRtfChunk&, const TNQXRtfChunk&) = default;
+};
+using TNQXRtfChunksArray = std::vector<TNQXRtfChunk>;
+
+// DocElement must be a TNQXTextBlock. The grid has one row of one area per part.
+class TNQXTextBlockRenderer : public TNQXBaseTextRenderer {
+public:
+    void LayOut() override;
+    void DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex) override;
+
+    // Rich text of ABlock cut into chunks AWidthPixels wide, the first
+    // AFirstHeightPixels high and the others ANextHeightPixels.
+    TNQXRtfChunksArray MeasureRichText(const TNQXTextBlock& ABlock, int AWidthPixels, int AFirstHeightPixels,
+                                       int ANextHeightPixels) const;
+};
