@@ -1,7 +1,12 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace testsupport {
@@ -29,6 +34,46 @@ QByteArray RunTool(const QString& AProgram, const QStringList& AArgs, int* AExit
 bool HaveTool(const QString& AProgram)
 {
     return !QStandardPaths::findExecutable(AProgram).isEmpty();
+}
+
+QString WaitForCupsPdf(const QString& ADir, const QString& ATitle)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastSize = -1;
+    int stableRounds = 0;
+    while (clock.elapsed() < 90000) {
+        const QFileInfoList found = QDir(ADir).entryInfoList({ATitle + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!found.isEmpty()) {
+            const QFileInfo& file = found.first();
+            stableRounds = file.size() == lastSize && file.size() > 0 ? stableRounds + 1 : 0;
+            lastSize = file.size();
+            if (stableRounds >= 3)
+                return file.absoluteFilePath();
+        }
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+QString UniqueJobTitle(const char* AWhat)
+{
+    return QStringLiteral("pv_%1_%2_%3")
+        .arg(QLatin1String(AWhat))
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+QString SvgTextContent(const QByteArray& ASvg)
+{
+    static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    QString out;
+    for (const auto& m : text.globalMatch(QString::fromUtf8(ASvg)))
+        out += m.captured(1);
+    out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    out.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    return out;
 }
 
 } // namespace testsupport

@@ -17,6 +17,19 @@ QByteArray RunTool(const QString& AProgram, const QStringList& AArgs, int* AExit
 // True when the program is on PATH.
 bool HaveTool(const QString& AProgram);
 
+// Waits (up to 90 s) until cups-pdf has written the job titled ATitle into
+// ADir (files are named after the title, then "-job_<id>.pdf") and the file
+// has stopped growing; returns its path, empty on time-out.
+QString WaitForCupsPdf(const QString& ADir, const QString& ATitle);
+
+// A title no earlier job used, safe as a cups-pdf file name.
+QString UniqueJobTitle(const char* AWhat);
+
+// The text of an SVG's <text> elements in document order, joined without
+// separators (wmf2svg writes one element per character when the metafile
+// carries character spacing).
+QString SvgTextContent(const QByteArray& ASvg);
+
 } // namespace testsupport
 
 #include <ostream>

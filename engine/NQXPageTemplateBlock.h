@@ -1,0 +1,105 @@
+// TNQXPageTemplateBlock: a page header or footer. Holds a small rich-text
+// template in which "[Page]", "[PagesCount]", "[Title]", "[Date]" and
+// "[DateTime]" are replaced by their values for the page being drawn; measures
+// the filled text in a frame and draws it there. Owned by a TNQXPrinter; owns
+// its two rich-text controls (the template as made, and the filled copy used
+// for measuring and drawing), the field values and the Template proxy.
+#pragma once
+
+#include "platform/Strings.h"
+
+#include <QRect>
+
+#include <memory>
+
+class TCanvas;
+class TNQXPrinterBase;
+class TNQXRichTextControl;
+
+// The template's lines: every list operation goes to the saving control, so
+// reading gives the template's plain text and loading a stream loads rich
+// text. Stored as the binary "StringsData": the control's RTF bytes.
+class TTemplStringsProxy : public TStrings {
+public:
+    explicit TTemplStringsProxy(TNQXRichTextControl& AOrigin);
+
+    int Count() const override;
+    QString Get(int AIndex) const override;
+    void Put(int AIndex, const QString& AValue) override;
+    void Insert(int AIndex, const QString& AValue) override;
+    void Delete(int AIndex) override;
+    void Clear() override;
+    QString Text() const override;
+    void SetText(const QString& AText) override;
+    void LoadFromStream(QIODevice& AStream) override;
+    void SaveToStream(QIODevice& AStream) const override;
+
+    void DefineProperties(TFiler& AFiler) override;
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+private:
+    TNQXRichTextControl& FOrigin; // the block's saving control, not owned
+};
+
+class TNQXPageTemplateBlock : public TPersistent {
+public:
+    // Raises "Not allowed to create margins manually" without a printer.
+    explicit TNQXPageTemplateBlock(TNQXPrinterBase* APrinter);
+    ~TNQXPageTemplateBlock() override;
+
+    TNQXPrinterBase* Printer() const { return FPrinter; }
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool AValue);
+
+    // The template's plain text lines; setting copies any other list in
+    // through a stream (RTF bytes load as rich text, others as plain text).
+    TStrings& Template() const { return *FTemplProxy; }
+    void SetTemplate(const TStrings* AValue);
+
+    // Copies in through a stream unless AValue is the template itself.
+    void AssignLines(const TStrings* AValue);
+    // Copies the template out through a stream: a plain list receives the
+    // RTF source lines. No notification.
+    void AssignLinesTo(TStrings* AValue) const;
+
+    // Field values for the page being drawn: "name=value" entries.
+    TStringList& Vars() const { return *FVars; }
+
+    // Height in device pixels of the filled template in ARect (pixels),
+    // plus a gap of half a percent of the frame's height; 0 when invisible
+    // or empty.
+    int MeasureHeight(TCanvas& ACanvas, const QRect& ARect);
+    // Draws the filled template into ARect, cut at the last line that fits.
+    void DrawBlock(TCanvas& ACanvas, const QRect& ARect);
+
+    // The RTF source with the field values in it (the working control's input).
+    QByteArray FilledSource() const;
+    TNQXRichTextControl& SaveControl() const { return *FSaveRichEdit; }
+    TNQXRichTextControl& WorkControl() const { return *FRichEdit; }
+
+    void Assign(const TPersistent* ASource) override;
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+private:
+    void ApplyVars();
+    int PixelsToTwipsX(int APixels) const;
+    int PixelsToTwipsY(int APixels) const;
+
+    TNQXPrinterBase* FPrinter; // the owner, not owned
+    std::unique_ptr<TStringList> FVars;
+    std::unique_ptr<TNQXRichTextControl> FSaveRichEdit;
+    std::unique_ptr<TNQXRichTextControl> FRichEdit;
+    bool FVisible = true;
+    std::unique_ptr<TTemplStringsProxy> FTemplProxy;
+};
+
+// Text for a field value inside RTF source: backslashes and braces escaped,
+// characters outside 7-bit ASCII as \uN? escapes.
+QString EscapeRtfFieldValue(const QString& AValue);
+
+// Replaces every occurrence of AName in ASource by AValue, letters compared
+// without regard to case, left to right; inserted text is not searched again.
+QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const QString& AValue);

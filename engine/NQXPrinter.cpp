@@ -1,0 +1,387 @@
+#include "engine/NQXPrinter.h"
+
+#include "engine/NQXPageMargins.h"
+#include "engine/NQXPageTemplateBlock.h"
+#include "engine/NQXPrinterHelper.h"
+#include "foundation/NQXPrintConst.h"
+#include "platform/Canvas.h"
+#include "platform/ClassInfo.h"
+#include "platform/Locale.h"
+#include "platform/Metafile.h"
+#include "platform/MetafileCanvas.h"
+#include "platform/Printer.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kUnit = "NQXPrinter";
+
+const bool kRegistered = [] {
+    RegisterClass(TNQXPrinter::StaticClassInfo());
+    return true;
+}();
+
+} // namespace
+
+TNQXPrinter::TNQXPrinter(TComponent* AOwner)
+    : TNQXPrinterBase(AOwner)
+    , FPageMargins(std::make_unique<TNQXPageMargins>(this))
+    , FHeader(std::make_unique<TNQXPageTemplateBlock>(this))
+    , FFooter(std::make_unique<TNQXPageTemplateBlock>(this))
+    , FHelper(std::make_unique<TPrinterHelper>(this))
+    , FOldUnits(RealUnits())
+{
+    (void)kRegistered;
+    UpdatePrintableArea();
+}
+
+TNQXPrinter::~TNQXPrinter()
+{
+    // Watchers (print tasks) may still finalize their pages on us.
+    BeforeDestruction();
+    if (FOldSysPrinterSaved && CurrentPrinter() == &GetSysPrinter())
+        SetCurrentPrinter(FOldSysPrinter);
+}
+
+void TNQXPrinter::SetMargins(const TNQXPageMargins* AValue)
+{
+    if (!AValue)
+        RaiseNQXError(TNQXText::NilArgument);
+    if (AValue != FPageMargins.get())
+        FPageMargins->Assign(AValue);
+}
+
+void TNQXPrinter::SetHeader(const TNQXPageTemplateBlock* AValue)
+{
+    if (!AValue)
+        RaiseNQXError(TNQXText::NilArgument);
+    if (AValue != FHeader.get())
+        FHeader->Assign(AValue);
+}
+
+void TNQXPrinter::SetFooter(const TNQXPageTemplateBlock* AValue)
+{
+    if (!AValue)
+        RaiseNQXError(TNQXText::NilArgument);
+    if (AValue != FFooter.get())
+        FFooter->Assign(AValue);
+}
+
+void TNQXPrinter::CheckPrepared() const
+{
+    if (!FPagesPrepared)
+        RaiseNQXError(TNQXText::CallPreparePages);
+}
+
+void TNQXPrinter::CheckNotPrepared() const
+{
+    if (FPagesPrepared)
+        RaiseNQXError(TNQXText::CallFinalizePages);
+}
+
+void TNQXPrinter::CheckDocOpen() const
+{
+    if (!FDocStarted)
+        RaiseNQXError(TNQXText::CallBeginDoc);
+}
+
+void TNQXPrinter::CheckNoDoc() const
+{
+    if (FDocStarted)
+        RaiseNQXError(TNQXText::CallEndDoc);
+}
+
+void TNQXPrinter::CheckPagesRange(TNQXPrintOperationRange ARange, int AStart, int ACount) const
+{
+    const int n = GetPagesCount(ARange);
+    if (AStart < 0 || AStart >= n || ACount <= 0 || AStart + ACount > n)
+        RaiseNQXErrorFmt(TNQXText::BadPagesRange, {AStart, AStart + ACount - 1, n});
+}
+
+void TNQXPrinter::PreparePages(TNQXPrintRendererBase* ARenderer)
+{
+    CheckSysPrinter();
+    CheckNotPrepared();
+    NQX_ASSERT(ARenderer != nullptr, kUnit);
+    FRenderer = ARenderer;
+    RecalcPages();
+    FPagesPrepared = true;
+    FOldSysPrinter = SetCurrentPrinter(&GetSysPrinter());
+    FOldSysPrinterSaved = true;
+}
+
+void TNQXPrinter::FinalizePages()
+{
+    CheckSysPrinter();
+    CheckPrepared();
+    FreePages();
+    FRenderer = nullptr;
+    FPagesPrepared = false;
+    if (FOldSysPrinterSaved) {
+        SetCurrentPrinter(FOldSysPrinter);
+        FOldSysPrinter = nullptr;
+        FOldSysPrinterSaved = false;
+    }
+}
+
+int TNQXPrinter::GetPagesCount(TNQXPrintOperationRange ARange) const
+{
+    CheckSysPrinter();
+    CheckPrepared();
+    NQX_ASSERT(ARange == orSelection || ARange == orAll, kUnit);
+    return ARange == orAll ? FPagesCount : FSelectedPagesCount;
+}
+
+int TNQXPrinter::ReferenceDpiX() const
+{
+    return RoundTiesEven(PixPerUnitX() * (RealUnits() == unMillimeters ? kMillimetersPerInch : 1.0));
+}
+
+int TNQXPrinter::ReferenceDpiY() const
+{
+    return RoundTiesEven(PixPerUnitY() * (RealUnits() == unMillimeters ? kMillimetersPerInch : 1.0));
+}
+
+void TNQXPrinter::FillTemplateVars(TNQXPageTemplateBlock& ABlock)
+{
+    TStringList& vars = ABlock.Vars();
+    vars.BeginUpdate();
+    vars.Clear();
+    vars.Add(QStringLiteral("[Page]=") + QString::number(FCurrentPage + 1));
+    vars.Add(QStringLiteral("[PagesCount]=") + QString::number(FPagesCount));
+    vars.Add(QStringLiteral("[Title]=") + Title());
+    vars.Add(QStringLiteral("[Date]=") + locale_seam::FormatShortDate(QDate::currentDate()));
+    const QString date = locale_seam::FormatShortDate(QDate::currentDate());
+    vars.Add(QStringLiteral("[DateTime]=") + date + u' ' + locale_seam::FormatLongTime(QTime::currentTime()));
+    vars.EndUpdate();
+}
+
+void TNQXPrinter::RecalcPages()
+{
+    // Header and footer are measured with the widest page number they can show.
+    FCurrentPage = 10000;
+    FillTemplateVars(*FHeader);
+    FillTemplateVars(*FFooter);
+    FCurrentPage = 0;
+    if (!FRenderer) {
+        FPagesCount = 0;
+        FSelectedPagesCount = 0;
+        return;
+    }
+    try {
+        FMetafile = std::make_unique<TMetafile>();
+        FMetafile->SetWidth(PageWidthFullPixels());
+        FMetafile->SetHeight(PageHeightFullPixels());
+        {
+            TMetafileCanvas canvas(*FMetafile, ReferenceDpiX(), ReferenceDpiY());
+            canvas.Font().SetPixelsPerInch(ReferenceDpiY());
+            const QRect m = UnitsToPixelsRect(Margins().MarginRect());
+            FFrameRect = QRect(QPoint(m.left(), m.top()),
+                               QPoint(PageWidthFullPixels() - m.right() - 1, PageHeightFullPixels() - m.bottom() - 1));
+            const int quarter = PageHeightPrintablePixels() / 4;
+            FHeadH = std::min(FHeader->MeasureHeight(canvas, FFrameRect), quarter);
+            FFootH = std::min(FFooter->MeasureHeight(canvas, FFrameRect), quarter);
+            FRenderer->PreparePages(PageWidthPrintablePixels(), PageHeightPrintablePixels() - FHeadH - FFootH, canvas);
+        }
+        FPagesCount = FRenderer->GetPagesCount(orAll);
+        FSelectedPagesCount = FRenderer->GetPagesCount(orSelection);
+    } catch (const EAssertionFailed&) {
+        throw;
+    } catch (const std::exception&) {
+        // A renderer that cannot build its pages leaves the printer prepared
+        // with none.
+        FMetafile.reset();
+        FPagesCount = 0;
+        FSelectedPagesCount = 0;
+    }
+}
+
+void TNQXPrinter::FreePages()
+{
+    if (FRenderer)
+        FRenderer->FinalizePages();
+    FMetafile.reset();
+    FPagesCount = 0;
+    FSelectedPagesCount = 0;
+}
+
+void TNQXPrinter::DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect)
+{
+    CheckSysPrinter();
+    CheckPrepared();
+    if (!FMetafile)
+        return; // the preparation failed: there is no page to draw
+    FMetafile->Clear();
+    {
+        TMetafileCanvas canvas(*FMetafile, ReferenceDpiX(), ReferenceDpiY());
+        canvas.Font().SetPixelsPerInch(ReferenceDpiY());
+        FCurrentPage = APage;
+        FillTemplateVars(*FHeader);
+        FillTemplateVars(*FFooter);
+        canvas.Brush().SetColor(Qt::white);
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.FillRect(QRect(0, 0, PageWidthFullPixels(), PageHeightFullPixels()));
+        const int left = FFrameRect.left();
+        const int right = FFrameRect.left() + FFrameRect.width();
+        const int top = FFrameRect.top();
+        const int bottom = FFrameRect.top() + FFrameRect.height();
+        FHeader->DrawBlock(canvas, QRect(QPoint(left, top), QPoint(right - 1, top + FHeadH - 1)));
+        FRenderer->DrawPage(ARange, APage, QPoint(left, top + FHeadH), canvas);
+        FFooter->DrawBlock(canvas, QRect(QPoint(left, bottom - FFootH), QPoint(right - 1, bottom - 1)));
+    }
+    ACanvas.StretchDraw(ARect, *FMetafile);
+}
+
+void TNQXPrinter::PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount)
+{
+    CheckSysPrinter();
+    CheckPrepared();
+    CheckPagesRange(ARange, AStart, ACount);
+    const bool ownDoc = !FDocStarted;
+    if (ownDoc)
+        BeginDoc();
+    try {
+        const QRect sheet(0, 0, PageWidthFullPixels(), PageHeightFullPixels());
+        for (int p = AStart; p < AStart + ACount; ++p) {
+            DrawPage(ARange, p, GetSysPrinter().Canvas(), sheet);
+            if (p < AStart + ACount - 1)
+                GetSysPrinter().NewPage();
+        }
+    } catch (...) {
+        if (ownDoc && FDocStarted)
+            EndDoc();
+        throw;
+    }
+    if (ownDoc)
+        EndDoc();
+}
+
+void TNQXPrinter::SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName)
+{
+    CheckSysPrinter();
+    CheckPrepared();
+    CheckPagesRange(ARange, APage, 1);
+    TMetafile page;
+    page.SetWidth(PageWidthFullPixels());
+    page.SetHeight(PageHeightFullPixels());
+    {
+        TMetafileCanvas canvas(page, ReferenceDpiX(), ReferenceDpiY());
+        canvas.Font().SetPixelsPerInch(ReferenceDpiY());
+        DrawPage(ARange, APage, canvas, QRect(0, 0, PageWidthFullPixels(), PageHeightFullPixels()));
+    }
+    page.SaveToFile(AFileName);
+}
+
+void TNQXPrinter::BeginDoc()
+{
+    CheckSysPrinter();
+    CheckPrepared();
+    CheckNoDoc();
+    GetSysPrinter().SetTitle(Title());
+    GetSysPrinter().BeginDoc();
+    FDocStarted = true;
+}
+
+void TNQXPrinter::EndDoc()
+{
+    CheckSysPrinter();
+    CheckPrepared();
+    CheckDocOpen();
+    FDocStarted = false;
+    GetSysPrinter().EndDoc();
+}
+
+void TNQXPrinter::SettingsChanged()
+{
+    if (IsLoading())
+        return; // rebuilt once when loading ends
+    BeginUpdate();
+    try {
+        FreePages();
+        UpdatePrintableArea();
+        RecalcPages();
+        AddChanges(ChangeKinds({pcPrintableArea}));
+        TNQXPrinterBase::SettingsChanged();
+    } catch (...) {
+        EndUpdate(true);
+        throw;
+    }
+    EndUpdate(true);
+}
+
+void TNQXPrinter::Loaded()
+{
+    TNQXPrinterBase::Loaded();
+    SettingsChanged();
+}
+
+void TNQXPrinter::PrinterInfoChanged(TNQXPrinterChangeKinds AChanges)
+{
+    BeginUpdate();
+    try {
+        AdaptMargins(AChanges);
+        UpdatePrintableArea();
+        FreePages();
+        RecalcPages();
+    } catch (...) {
+        EndUpdate(true);
+        throw;
+    }
+    EndUpdate(true);
+}
+
+void TNQXPrinter::AdaptMargins(TNQXPrinterChangeKinds AChanges)
+{
+    if (AChanges != ChangeKinds({pcUnits}) || FOldUnits == RealUnits()) {
+        FPageMargins->ResetToDefaults();
+        return;
+    }
+    const TNQXMeasureUnits previous = FOldUnits;
+    FOldUnits = Units();
+    double step = 0, oldDefault = 0, newDefault = 0;
+    if (RealUnits() == unInches) {
+        step = 100;
+        oldDefault = 20;
+        newDefault = 0.79;
+    } else if (RealUnits() == unMillimeters) {
+        step = 10;
+        oldDefault = 0.79;
+        newDefault = 20;
+    } else {
+        NQX_ASSERT(false, kUnit);
+    }
+    auto convert = [&](double side) {
+        if (side == oldDefault)
+            return newDefault;
+        return RoundTiesEven(UnitsToUnits(previous, RealUnits(), side) * step) / step;
+    };
+    const TNQXDoubleRect m = FPageMargins->MarginRect();
+    const TNQXDoubleRect r{convert(m.Left), convert(m.Top), convert(m.Right), convert(m.Bottom)};
+    FPageMargins->SetMarginRect(r);
+}
+
+TNQXDoubleRect TNQXPrinter::GetMarginsUnits() const
+{
+    return FPageMargins ? FPageMargins->MarginRect() : TNQXPrinterBase::GetMarginsUnits();
+}
+
+const TClassInfo& TNQXPrinter::StaticClassInfo()
+{
+    static const TClassInfo info{
+        QStringLiteral("TNQXPrinter"),
+        &TNQXPrinterBase::StaticClassInfo(),
+        {props::Object<TNQXPrinter, TNQXPageMargins>(QStringLiteral("Margins"), &TNQXPrinter::Margins),
+         props::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Header"), &TNQXPrinter::Header),
+         props::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Footer"), &TNQXPrinter::Footer)},
+        [](TComponent* AOwner) -> TComponent* { return new TNQXPrinter(AOwner); }};
+    return info;
+}
+
+const TClassInfo& TNQXPrinter::ClassInfo() const
+{
+    return StaticClassInfo();
+}

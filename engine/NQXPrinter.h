@@ -1,0 +1,96 @@
+// TNQXPrinter: the printer component a host places on its form. Owns the page
+// margins, the header and footer blocks, its helper and the one page metafile;
+// runs the page pipeline: a renderer (never owned) lays content out for the
+// space between header and footer, then any page is re-recorded on demand and
+// stretched onto a canvas, printed on the system printer or saved as a file.
+#pragma once
+
+#include "engine/NQXPrintRenderer.h"
+#include "engine/NQXPrinterBase.h"
+
+#include <QRect>
+
+#include <memory>
+
+class TMetafile;
+class TNQXPageMargins;
+class TNQXPageTemplateBlock;
+class TNQXPrinterHelper;
+class TPrinter;
+
+class TNQXPrinter : public TNQXPrinterBase {
+public:
+    explicit TNQXPrinter(TComponent* AOwner);
+    ~TNQXPrinter() override;
+
+    TNQXPageMargins& Margins() const { return *FPageMargins; }
+    TNQXPageTemplateBlock& Header() const { return *FHeader; }
+    TNQXPageTemplateBlock& Footer() const { return *FFooter; }
+    // Copy into the owned objects; a missing argument raises "Argument can not be nil".
+    void SetMargins(const TNQXPageMargins* AValue);
+    void SetHeader(const TNQXPageTemplateBlock* AValue);
+    void SetFooter(const TNQXPageTemplateBlock* AValue);
+    TNQXPrinterHelper& PrinterHelper() const { return *FHelper; }
+
+    void PreparePages(TNQXPrintRendererBase* ARenderer);
+    void FinalizePages();
+    bool PagesPrepared() const { return FPagesPrepared; }
+    int GetPagesCount(TNQXPrintOperationRange ARange) const;
+    // Draws page APage scaled into ARect (Qt rectangle, device pixels) of ACanvas.
+    void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect);
+    void PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount);
+    // Writes one page; the format follows the extension (.wmf, .emf, .pdf, .svg, .png).
+    void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName);
+    void BeginDoc();
+    void EndDoc();
+    bool DocStarted() const { return FDocStarted; }
+
+    // Fills the block's field values for the current page.
+    void FillTemplateVars(TNQXPageTemplateBlock& ABlock);
+
+    // Header and footer heights and the frame (page minus margins), in
+    // printer pixels, as the last preparation measured them.
+    int HeaderHeightPixels() const { return FHeadH; }
+    int FooterHeightPixels() const { return FFootH; }
+    QRect FrameRectPixels() const { return FFrameRect; }
+
+    void SettingsChanged() override;
+    void Loaded() override;
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    void PrinterInfoChanged(TNQXPrinterChangeKinds AChanges) override;
+    TNQXDoubleRect GetMarginsUnits() const override;
+
+private:
+    void CheckPrepared() const;
+    void CheckNotPrepared() const;
+    void CheckDocOpen() const;
+    void CheckNoDoc() const;
+    void CheckPagesRange(TNQXPrintOperationRange ARange, int AStart, int ACount) const;
+    void RecalcPages();
+    void FreePages();
+    void AdaptMargins(TNQXPrinterChangeKinds AChanges);
+    int ReferenceDpiX() const;
+    int ReferenceDpiY() const;
+
+    std::unique_ptr<TNQXPageMargins> FPageMargins;
+    std::unique_ptr<TNQXPageTemplateBlock> FHeader;
+    std::unique_ptr<TNQXPageTemplateBlock> FFooter;
+    std::unique_ptr<TNQXPrinterHelper> FHelper;
+    bool FPagesPrepared = false;
+    bool FDocStarted = false;
+    int FPagesCount = 0;
+    int FSelectedPagesCount = 0;
+    TNQXPrintRendererBase* FRenderer = nullptr; // not owned
+    std::unique_ptr<TMetafile> FMetafile;
+    int FCurrentPage = 0;
+    int FHeadH = 0;
+    int FFootH = 0;
+    QRect FFrameRect;
+    TNQXMeasureUnits FOldUnits = unMillimeters;
+    TPrinter* FOldSysPrinter = nullptr; // not owned
+    bool FOldSysPrinterSaved = false;
+};

@@ -1,0 +1,47 @@
+// TNQXPrinterHelper: how the preview and the dialogs reach a printer without
+// knowing its class. TPrinterHelper is the printer's own, forwarding each
+// operation to the printer it was created for (not owned).
+#pragma once
+
+#include "engine/NQXPrintRenderer.h"
+#include "foundation/NQXTypes.h"
+
+#include <QRect>
+#include <QString>
+
+class TCanvas;
+class TNQXPrinter;
+class TNQXPrinterBase;
+class TNQXPrinterListener;
+
+class TNQXPrinterHelper {
+public:
+    virtual ~TNQXPrinterHelper();
+    virtual void SetMargins(const TNQXDoubleRect& AValue) = 0;
+    virtual TNQXDoubleRect GetMargins() = 0;
+    virtual void AddListener(TNQXPrinterListener* ALst) = 0;
+    virtual void RemoveListener(TNQXPrinterListener* ALst) = 0;
+    virtual TNQXPrinterBase* GetPrinter() = 0;
+    virtual void PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount) = 0;
+    virtual int GetPagesCount(TNQXPrintOperationRange ARange) = 0;
+    virtual void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect) = 0;
+    virtual void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName) = 0;
+};
+
+class TPrinterHelper : public TNQXPrinterHelper {
+public:
+    explicit TPrinterHelper(TNQXPrinter* APrinter); // asserts a printer
+
+    void SetMargins(const TNQXDoubleRect& AValue) override;
+    TNQXDoubleRect GetMargins() override;
+    void AddListener(TNQXPrinterListener* ALst) override;
+    void RemoveListener(TNQXPrinterListener* ALst) override;
+    TNQXPrinterBase* GetPrinter() override;
+    void PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount) override;
+    int GetPagesCount(TNQXPrintOperationRange ARange) override;
+    void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect) override;
+    void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName) override;
+
+private:
+    TNQXPrinter* FPrinter; // not owned
+};
