@@ -1,0 +1,161 @@
+// The document model: defaults, the table's cell matrix, cell formats, page areas.
+#include "document/NQXDocTable.h"
+#include "document/NQXPrintablePage.h"
+#include "foundation/NQXPrintConst.h"
+#include "platform/Font.h"
+
+#include "../support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(DocModel, NewTextBlockDefaults)
+{
+    TNQXTextBlock block;
+    EXPECT_EQ(block.StartPos(), -1);
+    EXPECT_EQ(block.EndPos(), 0);
+    EXPECT_FALSE(block.IsRTF());
+    EXPECT_EQ(block.Strings().Count(), 0);
+    EXPECT_EQ(block.TextFormat().Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(block.TextFormat().Align(), laLeft);
+    EXPECT_EQ(block.TextFormat().TabSize(), 8);
+    EXPECT_TRUE(block.CanGrow());
+    EXPECT_TRUE(block.AutoSize());
+    EXPECT_THROW(block.SetStrings(nullptr), ENQXPrintvaneError);
+}
+
+TEST(DocModel, TextSettingsGuardsAndAssign)
+{
+    TNQXTextAreaSettings settings;
+    EXPECT_THROW(settings.SetTabSize(0), ENQXPrintvaneError);
+    EXPECT_THROW(settings.SetTabSize(-3), ENQXPrintvaneError);
+    EXPECT_EQ(settings.TabSize(), 8);
+    EXPECT_THROW(settings.SetFont(nullptr), ENQXPrintvaneError);
+
+    TNQXTextAreaSettings source;
+    source.SetIsRTF(true);
+    source.SetAlign(laWidth);
+    source.SetReflowText(true);
+    source.SetTabSize(3);
+    source.Font().SetName(QStringLiteral("Courier New"));
+    settings.Assign(&source);
+    EXPECT_FALSE(settings.IsRTF());
+    EXPECT_EQ(settings.Align(), laWidth);
+    EXPECT_TRUE(settings.ReflowText());
+    EXPECT_EQ(settings.TabSize(), 3);
+    EXPECT_EQ(settings.Font().Name(), QStringLiteral("Courier New"));
+}
+
+TEST(DocModel, TableMatrixGrowsWithDistinctCells)
+{
+    TNQXDocTable table;
+    EXPECT_EQ(table.RowCount(), 0);
+    EXPECT_EQ(table.ColCount(), 0);
+    table.SetColCount(3);
+    table.SetRowCount(2);
+    std::set<TNQXTableCell*> cells;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            TNQXTableCell* cell = table.GetCell(r, c);
+            cells.insert(cell);
+            EXPECT_EQ(cell->CellFormat().Margins().AsRect(), TNQXMargins(1, 1, 1, 1).AsRect());
+        }
+    EXPECT_EQ(cells.size(), 6u);
+
+    TNQXTableCell* kept = table.GetCell(1, 2);
+    kept->Strings().Add(QStringLiteral("kept"));
+    table.SetColCount(5);
+    EXPECT_EQ(table.GetCell(1, 2), kept);
+    EXPECT_NE(table.GetCell(1, 4), nullptr);
+    table.SetColCount(2);
+    table.SetColCount(3);
+    EXPECT_NE(table.GetCell(1, 2), kept);
+    EXPECT_EQ(table.GetCell(1, 2)->Strings().Count(), 0);
+    table.GetCell(0, 1)->Strings().Add(QStringLiteral("stays"));
+    table.SetRowCount(1);
+    table.SetRowCount(1);
+    EXPECT_EQ(table.GetCell(0, 1)->Strings()[0], QStringLiteral("stays"));
+}
+
+TEST(DocModel, EqualColumnsAndOffsets)
+{
+    TNQXDocTable table;
+    table.SetColCount(3);
+    table.SetWidth(1000);
+    TNQXMargins margins;
+    table.PrepareForPrinting(nullptr, margins);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(table.GetColumn(c)->Width(), 333);
+    EXPECT_EQ(table.GetHorizontalCellOffset(0, 2), 666);
+    EXPECT_EQ(table.GetHorizontalCellOffset(7, 2), 666);
+    table.SetLeft(10);
+    EXPECT_EQ(table.GetHorizontalCellOffset(0, 1), 343);
+
+    table.SetColumnsWidthMode(cwmManual);
+    table.GetColumn(1)->SetWidth(0);
+    table.PrepareForPrinting(nullptr, margins);
+    EXPECT_EQ(table.GetColumn(1)->Width(), 0);
+}
+
+TEST(DocModel, FormatInForceAndAssign)
+{
+    TNQXDocTable table;
+    table.SetColCount(1);
+    table.SetRowCount(1);
+    TNQXTableCell& cell = *table.GetCell(0, 0);
+    cell.CellFormat().Margins().SetLeft(9);
+    EXPECT_EQ(&table.CellFormatInForce(cell), &table.DefaultCellFormat());
+    cell.SetHasSpecialFormat(true);
+    EXPECT_EQ(&table.CellFormatInForce(cell), &cell.CellFormat());
+
+    TNQXTableCellFormat copy;
+    copy.Assign(&cell.CellFormat());
+    EXPECT_EQ(copy.Margins().Left(), 9);
+    cell.CellFormat().TopBorderPen().SetWidth(4);
+    cell.CellFormat().SetIsRTF(true);
+    copy.Assign(&cell.CellFormat());
+    EXPECT_EQ(copy.TopBorderPen().Width(), 4);
+    EXPECT_TRUE(copy.IsRTF());
+}
+
+TEST(DocModel, AreaOwnsPartsUntilDetached)
+{
+    auto area = std::make_unique<TNQXPageArea>();
+    EXPECT_EQ(area->Area(), (TNQXRect{-1, -1, -1, -1}));
+    EXPECT_EQ(area->Page(), nullptr);
+    EXPECT_EQ(area->HorizPartIndex(), -1);
+    EXPECT_EQ(area->VertPartIndex(), -1);
+    auto owned = std::make_unique<TNQXTextBlock>();
+    TNQXTextBlock* first = owned.get();
+    area->AddDocElement(std::move(owned));
+    area->AddDocElement(std::make_unique<TNQXTextBlock>());
+    ASSERT_EQ(area->DocElementsCount(), 2);
+    EXPECT_EQ(area->GetDocElement(0), first);
+    auto detached = area->DetachElements();
+    EXPECT_EQ(area->DocElementsCount(), 0);
+    area.reset();
+    ASSERT_EQ(detached.size(), 2u);
+    EXPECT_EQ(detached[0].get(), first); // still alive: the sanitizer build would say otherwise
+    first->SetTop(5);
+}
+
+TEST(DocModel, PageDoesNotOwnItsAreas)
+{
+    std::vector<std::unique_ptr<TNQXPageArea>> areas;
+    {
+        TNQXPrintablePage page;
+        for (int i = 0; i < 3; ++i) {
+            areas.push_back(std::make_unique<TNQXPageArea>());
+            areas.back()->AddDocElement(std::make_unique<TNQXTextBlock>());
+            page.AddPageArea(areas.back().get());
+        }
+        EXPECT_EQ(page.PageAreas().size(), 3u);
+    }
+    for (const auto& area : areas)
+        EXPECT_EQ(area->DocElementsCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// Table layout row by row and cell drawing with borders, on a canvas with
+// fixed metrics (characters 10 px wide, lines 20 px high).
+#include "FixedCanvas.h"
+
+#include "document/NQXDocTable.h"
+#include "document/NQXTableRenderer.h"
+
+#include "../support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Lines(int ACount)
+{
+    QStringList lines;
+    for (int i = 0; i < ACount; ++i)
+        lines.append(QStringLiteral("l%1").arg(i));
+    return lines;
+}
+
+struct TLaidOutTable {
+    TFixedCanvas Canvas;
+    TNQXDocTable Table;
+    TNQXTableRenderer Renderer;
+
+    // Cell (r, c) gets ALineCounts[r][c] lines.
+    TLaidOutTable(const std::vector<std::vector<int>>& ALineCounts, int APageWidth, int APageHeight)
+    {
+        Table.SetColCount(static_cast<int>(ALineCounts.at(0).size()));
+        Table.SetRowCount(static_cast<int>(ALineCounts.size()));
+        for (int r = 0; r < Table.RowCount(); ++r)
+            for (int c = 0; c < Table.ColCount(); ++c)
+                SetLines(r, c, Lines(ALineCounts[r][c]));
+        Renderer.SetPageCanvas(&Canvas);
+        Renderer.SetDocElement(&Table);
+        Renderer.SetPageWidth(APageWidth);
+        Renderer.SetPageHeight(APageHeight);
+    }
+    void SetLines(int ARow, int ACol, const QStringList& ALines)
+    {
+        TStringList list(ALines);
+        Table.GetCell(ARow, ACol)->SetStrings(list);
+    }
+    const TNQXTextBlock& Part(int ARow, int ACol, int APart) const
+    {
+        return *Renderer.CellParts(ARow, ACol).at(APart);
+    }
+};
+
+TEST(TableRenderer, RowsOfOneLineCellsStackOnOnePage)
+{
+    TLaidOutTable t({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 300, 1000);
+    t.Renderer.LayOut();
+
+    // A cell's text ends with a line break: two lines, plus margins 1 and 1.
+    ASSERT_EQ(t.Renderer.PageAreas().size(), 1u);
+    EXPECT_EQ(t.Renderer.PageAreas()[0][0]->DocElementsCount(), 9);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const TNQXTextBlock& part = t.Part(r, c, 0);
+            EXPECT_EQ(part.Top(), r * 42 + 1);
+            EXPECT_EQ(part.Height(), 40);
+            EXPECT_EQ(part.Left(), c * 100 + 1);
+            EXPECT_EQ(part.Width(), 98);
+            EXPECT_EQ(part.Tag(), t.Table.GetCell(r, c));
+        }
+    EXPECT_EQ(t.Renderer.EndY(), 3 * 42);
+    // The grid's areas carry no rectangle.
+    EXPECT_EQ(t.Renderer.PageAreas()[0][0]->Area(), (TNQXRect{-1, -1, -1, -1}));
+}
+
+// Page 100 px high: 98 px for text, four lines a page.
+struct TOverflowCase {
+    const char* Name;
+    std::vector<int> FirstRowLines;
+    int NextRowTop;
+    int NextRowPage;
+};
+
+class OverflowCases : public ::testing::TestWithParam<TOverflowCase> {
+};
+
+TEST_P(OverflowCases, NextRowStartsBelowTheDecidingPart)
+{
+    const TOverflowCase& c = GetParam();
+    std::vector<int> second(c.FirstRowLines.size(), 0); // one empty part each
+    TLaidOutTable t({c.FirstRowLines, second}, 300, 100);
+    t.Renderer.LayOut();
+    const TNQXTextBlock& next = t.Part(1, 0, 0);
+    EXPECT_EQ(next.Top(), c.NextRowTop);
+    EXPECT_EQ(next.PageNum(), c.NextRowPage);
+    EXPECT_EQ(t.Renderer.PageAreas().size(), size_t(c.NextRowPage + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TableRenderer, OverflowCases,
+    ::testing::Values(
+        // 6 lines + the empty one: parts of 4 and 3 lines; next row below the 60 px part.
+        TOverflowCase{"OneCellOverflows", {6, 1, 1}, 60 + 2 + 1, 1},
+        // Parts 4+3 and 4+4+2: the cell that reaches furthest decides, 40 px.
+        TOverflowCase{"TwoCellsOverflow", {6, 9, 1}, 40 + 2 + 1, 2},
+        // Of the cells reaching furthest, the one with the tallest last part.
+        TOverflowCase{"TallestOfTheFurthest", {6, 9, 10}, 60 + 2 + 1, 2}),
+    [](const ::testing::TestParamInfo<TOverflowCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST(TableRenderer, OverflowingCellContinuesAloneOnTheNextPage)
+{
+    TLaidOutTable t({{6, 1, 1}}, 300, 100);
+    t.Renderer.LayOut();
+    const auto& grid = t.Renderer.PageAreas();
+    ASSERT_EQ(grid.size(), 2u);
+    EXPECT_EQ(grid[0][0]->DocElementsCount(), 3);
+    ASSERT_EQ(grid[1][0]->DocElementsCount(), 1);
+    EXPECT_EQ(grid[1][0]->GetDocElement(0), &t.Part(0, 0, 1));
+    EXPECT_EQ(t.Part(0, 0, 1).Top(), 1);
+    EXPECT_EQ(t.Part(0, 0, 1).PageNum(), 1);
+    EXPECT_EQ(t.Renderer.CellParts(0, 1).size(), 1u);
+
+    // Page 2 draws the continuation's text and borders, none of the short cells.
+    t.Renderer.DrawArea(QPoint(0, 0), 1, 0);
+    ASSERT_FALSE(t.Canvas.Calls.empty());
+    EXPECT_EQ(t.Canvas.Calls[0].Text, QStringLiteral("l4"));
+    EXPECT_TRUE(t.Canvas.IsInk(50, 0));   // top border of cell 0
+    EXPECT_FALSE(t.Canvas.IsInk(150, 0)); // no border of cell 1
+}
+
+TEST(TableRenderer, MarginsClampForTextButNotForBorders)
+{
+    TLaidOutTable t({{1}}, 60, 1000);
+    t.Table.DefaultCellFormat().Margins().SetLeft(50);
+    t.Renderer.LayOut();
+    const TNQXTextBlock& part = t.Part(0, 0, 0);
+    EXPECT_EQ(part.Left(), 21); // 60 div 3 + 1
+    EXPECT_EQ(part.Width(), 60 - 21 - 1);
+
+    t.Renderer.DrawArea(QPoint(100, 100), 0, 0);
+    ASSERT_FALSE(t.Canvas.Calls.empty());
+    EXPECT_EQ(t.Canvas.Calls[0].X, 121);
+    const int x1 = 121 - 50;
+    const int x2 = x1 + part.Width() + 50 + 1;
+    const int y1 = 100 + part.Top() - 1;
+    const int y2 = 100 + part.Top() + part.Height() + 1;
+    const int midY = (y1 + y2) / 2;
+    EXPECT_TRUE(t.Canvas.IsInk(x1, midY));
+    EXPECT_TRUE(t.Canvas.IsInk(x2, midY));
+    EXPECT_FALSE(t.Canvas.IsInk(x1 + 1, midY));
+    EXPECT_TRUE(t.Canvas.IsInk((x1 + x2) / 2, y1));
+    EXPECT_TRUE(t.Canvas.IsInk((x1 + x2) / 2, y2));
+    EXPECT_FALSE(t.Canvas.IsInk((x1 + x2) / 2, y2 + 1));
+}
+
+TEST(TableRenderer, CellWithoutLinesGetsBordersAndNoText)
+{
+    TLaidOutTable t({{0, 0}}, 200, 1000);
+    t.Renderer.LayOut();
+    EXPECT_EQ(t.Part(0, 1, 0).Strings().Count(), 0);
+    t.Renderer.DrawArea(QPoint(10, 10), 0, 0);
+    EXPECT_TRUE(t.Canvas.Calls.empty());
+    // Top at 10 + 1 - 1, bottom at 10 + 1 + 0 + 1.
+    EXPECT_TRUE(t.Canvas.IsInk(150, 10));
+    EXPECT_TRUE(t.Canvas.IsInk(110, 11));
+    EXPECT_TRUE(t.Canvas.IsInk(150, 12));
+}
+
+TEST(TableRenderer, BordersUseTheirOwnPens)
+{
+    TLaidOutTable t({{1}}, 200, 1000);
+    TNQXTableCell& cell = *t.Table.GetCell(0, 0);
+    cell.SetHasSpecialFormat(true);
+    cell.CellFormat().RightBorderPen().SetColor(Qt::red);
+    cell.CellFormat().BottomBorderPen().SetStyle(psClear);
+    t.Renderer.LayOut();
+    t.Renderer.DrawArea(QPoint(0, 0), 0, 0);
+    const TNQXTextBlock& part = t.Part(0, 0, 0);
+    const int x2 = part.Left() + part.Width() + 1; // margins 1 both sides, x1 = 0
+    const int y2 = part.Top() + part.Height() + 1;
+    EXPECT_EQ(t.Canvas.Surface().pixel(x2, y2 / 2), qRgb(255, 0, 0));
+    EXPECT_FALSE(t.Canvas.IsInk(x2 / 2, y2));
+    EXPECT_TRUE(t.Canvas.IsInk(x2 / 2, 0));
+}
+
+TEST(TableRenderer, TableWithoutRowsOrColumnsHasEmptyGrid)
+{
+    TLaidOutTable t({{1}}, 200, 1000);
+    t.Table.SetRowCount(0);
+    t.Renderer.LayOut();
+    EXPECT_TRUE(t.Renderer.PageAreas().empty());
+    t.Table.SetRowCount(2);
+    t.Table.SetColCount(0);
+    t.Renderer.LayOut();
+    EXPECT_TRUE(t.Renderer.PageAreas().empty());
+}
+
+TEST(TableRenderer, EqualColumnsSpanThePageWidth)
+{
+    TLaidOutTable t({{1, 1, 1}}, 1000, 1000);
+    t.Renderer.LayOut();
+    EXPECT_EQ(t.Table.Width(), 1000);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(t.Table.GetColumn(c)->Width(), 333);
+    EXPECT_EQ(t.Part(0, 2, 0).Left(), 666 + 1);
+}
+
+} // namespace
