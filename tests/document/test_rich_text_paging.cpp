@@ -1,0 +1,137 @@
+// Rich text paged and drawn through the real rich-text control.
+#include "document/NQXDocModel.h"
+#include "document/NQXSimpleDocLayout.h"
+#include "document/NQXTextBlockRenderer.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Metafile.h"
+#include "platform/MetafileCanvas.h"
+#include "platform/NQXRichTextControl.h"
+
+#include "../support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+// A4 less 10 mm at the sides and 8.5 mm at top and bottom, at 600 dpi.
+constexpr int kContentWidth = 4488;
+constexpr int kContentHeight = 6614;
+
+std::unique_ptr<TStringList> LoadFixture(const QString& AName)
+{
+    auto lines = std::make_unique<TStringList>();
+    QFile file(testsupport::FixturePath(AName));
+    if (file.open(QIODevice::ReadOnly)) {
+        lines->LoadFromStream(file);
+    } else {
+        ADD_FAILURE() << "cannot open " << AName.toStdString();
+    }
+    return lines;
+}
+
+struct TRange {
+    int Start;
+    int End;
+    int Height;
+};
+
+TEST(RichTextPaging, MultipageTextIsCoveredOnceInOrder)
+{
+    TBitmap device;
+    device.SetPixelsPerInch(600);
+    device.SetSize(8, 8);
+    TCanvas& canvas = device.Canvas();
+    ASSERT_EQ(canvas.PixelsPerInchY(), 600);
+
+    TNQXDocument doc;
+    auto* block = doc.AddChild<TNQXTextBlock>();
+    const auto source = LoadFixture(QStringLiteral("rtf/multipage.rtf"));
+    block->SetStrings(source.get());
+    block->SetIsRTF(true);
+    block->SetWidth(kContentWidth);
+
+    TNQXSimpleDocLayout layout;
+    layout.SetDocument(&doc);
+    layout.PreparePages(kContentWidth, kContentHeight, &canvas);
+
+    std::vector<TRange> ranges;
+    for (int k = 0; k < layout.PagesCount(); ++k)
+        for (TNQXPageArea* area : layout.GetPage(k)->PageAreas())
+            for (int i = 0; i < area->DocElementsCount(); ++i) {
+                auto* part = static_cast<TNQXTextBlock*>(area->GetDocElement(i));
+                EXPECT_TRUE(part->IsRTF());
+                EXPECT_EQ(part->PageNum(), k);
+                ranges.push_back({part->StartPos(), part->EndPos(), part->Height()});
+            }
+
+    TNQXRichTextControl control;
+    control.LoadLines(*source);
+    const int length = control.TextLength();
+    ASSERT_GT(length, 0);
+    ASSERT_GE(ranges.size(), 2u) << "the fixture spans several pages";
+    EXPECT_EQ(ranges.front().Start, 0);
+    for (size_t j = 0; j < ranges.size(); ++j) {
+        EXPECT_LT(ranges[j].Start, ranges[j].End) << j;
+        EXPECT_GT(ranges[j].Height, 0) << j;
+        EXPECT_LE(ranges[j].Height, kContentHeight) << j;
+        if (j > 0) {
+            EXPECT_EQ(ranges[j].Start, ranges[j - 1].End) << j;
+        }
+    }
+    EXPECT_EQ(ranges.back().End, length);
+
+    // A page of rich text is drawn: the recording holds what was drawn.
+    TMetafile page;
+    {
+        TMetafileCanvas recorder(page, 600, 600);
+        layout.DrawPage(1, QPoint(236, 200), &recorder);
+    }
+    EXPECT_FALSE(page.Empty());
+}
+
+TEST(RichTextPaging, FirstChunkUsesTheHeightLeftOnThePage)
+{
+    TBitmap device;
+    device.SetPixelsPerInch(600);
+    device.SetSize(8, 8);
+    const auto source = LoadFixture(QStringLiteral("rtf/multipage.rtf"));
+    TNQXTextBlock block;
+    block.SetStrings(source.get());
+    block.SetIsRTF(true);
+    TNQXTextBlockRenderer renderer;
+    renderer.SetPageCanvas(&device.Canvas());
+
+    const TNQXRtfChunksArray full = renderer.MeasureRichText(block, kContentWidth, kContentHeight, kContentHeight);
+    const TNQXRtfChunksArray shortFirst =
+        renderer.MeasureRichText(block, kContentWidth, kContentHeight / 4, kContentHeight);
+    ASSERT_GE(full.size(), 2u);
+    ASSERT_GE(shortFirst.size(), 2u);
+    EXPECT_LT(shortFirst[0].Count, full[0].Count);
+    EXPECT_LE(shortFirst[0].Height, kContentHeight / 4);
+    EXPECT_EQ(shortFirst[1].Start, shortFirst[0].Count);
+}
+
+TEST(RichTextPaging, EmptyRichTextGivesOneEmptyChunk)
+{
+    TBitmap device;
+    device.SetPixelsPerInch(600);
+    device.SetSize(8, 8);
+    TNQXTextBlock block;
+    block.SetIsRTF(true);
+    block.SetWidth(kContentWidth);
+    TNQXTextBlockRenderer renderer;
+    renderer.SetPageCanvas(&device.Canvas());
+    renderer.SetDocElement(&block);
+    renderer.SetPageHeight(kContentHeight);
+    renderer.LayOut();
+    ASSERT_EQ(renderer.PageAreas().size(), 1u);
+    const auto* part = static_cast<TNQXTextBlock*>(renderer.PageAreas()[0][0]->GetDocElement(0));
+    EXPECT_EQ(part->StartPos(), 0);
+    EXPECT_EQ(part->EndPos(), 0);
+    EXPECT_EQ(part->Height(), 0);
+}
+
+} // namespace
