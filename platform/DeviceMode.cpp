@@ -38,8 +38,12 @@ private:
 class TReader {
 public:
     explicit TReader(const QByteArray& ABlock) : FBlock(ABlock) {}
-    int U16(int AOffset) const { return qFromLittleEndian<std::uint16_t>(FBlock.constData() + AOffset); }
-    int I32(int AOffset) const { return qFromLittleEndian<std::int32_t>(FBlock.constData() + AOffset); }
+    int U16(int AOffset) const { return Byte(AOffset) | Byte(AOffset + 1) << 8; }
+    int I32(int AOffset) const
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(U16(AOffset)) |
+                                         static_cast<std::uint32_t>(U16(AOffset + 2)) << 16);
+    }
     QString Text(int AOffset, int AChars) const
     {
         QString text(AChars, Qt::Uninitialized);
@@ -49,6 +53,8 @@ public:
     }
 
 private:
+    int Byte(int AOffset) const { return static_cast<unsigned char>(FBlock.at(AOffset)); }
+
     const QByteArray& FBlock;
 };
 
