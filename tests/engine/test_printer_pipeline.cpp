@@ -334,3 +334,23 @@ TEST_F(CupsPrinter, DemoTemplatesSurviveStorageAndPrintThreePages)
         EXPECT_TRUE(ink(row(frame.bottom() - printer->FooterHeightPixels()), row(frame.bottom()) + 1));
     }
 }
+
+TEST_F(OfflinePrinter, ZeroMarginsSurviveTheStoredForm)
+{
+    Printer.SetName(QStringLiteral("NQXPrinter1"));
+    const QString text = QStringLiteral("object NQXPrinter1: TNQXPrinter\n"
+                                        "  Units = unMillimeters\n"
+                                        "  Title = 'Stored'\n"
+                                        "  Margins.Left = 25.5\n"
+                                        "  Margins.MarginsZero = '[top]'\n"
+                                        "end\n");
+    stored_data::ReadComponent(text, Printer);
+    EXPECT_EQ(Printer.Margins().MarginRect(), (TNQXDoubleRect{25.5, 0, 20, 20}));
+    EXPECT_EQ(Printer.Title(), QStringLiteral("Stored"));
+    EXPECT_FALSE(Printer.IsLoading());
+    const QString back = stored_data::WriteComponent(Printer);
+    EXPECT_TRUE(back.contains(QStringLiteral("  Margins.Left = 25.5\n")));
+    EXPECT_TRUE(back.contains(QStringLiteral("  Margins.MarginsZero = '[top]'\n")));
+    EXPECT_FALSE(back.contains(QStringLiteral("Margins.Right"))); // the default is not written
+    EXPECT_FALSE(back.contains(QStringLiteral("Units"))); // nor the default units
+}
