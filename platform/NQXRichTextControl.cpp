@@ -63,7 +63,7 @@ TNQXRichTextControl::TNQXRichTextControl(QObject* AParent) : QObject(AParent)
 TNQXRichTextControl::~TNQXRichTextControl()
 {
     // The layout refers to the device; let it go first.
-    FDocument.documentLayout()->setPaintDevice(nullptr);
+    ReleaseFormatCache();
 }
 
 void TNQXRichTextControl::LoadFromStream(QIODevice& AStream)
@@ -75,6 +75,8 @@ void TNQXRichTextControl::LoadFromStream(QIODevice& AStream)
 
 void TNQXRichTextControl::LoadFromBytes(QByteArrayView ABytes)
 {
+    // Without a layout the document is built without relaying out every insertion.
+    ReleaseFormatCache();
     TRtfReader::Load(ABytes, FDocument);
     ContentChanged();
 }
@@ -144,6 +146,11 @@ void TNQXRichTextControl::ReleaseFormatCache()
     FLayoutValid = false;
     FUnits.clear();
     FUnits.shrink_to_fit();
+    if (FLayoutDevice) {
+        // The document deletes its layout and makes a fresh one when next asked.
+        FDocument.setDocumentLayout(nullptr);
+        FLayoutDevice.reset();
+    }
 }
 
 void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels)

@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the rich-text reader, writes what it built and
-// reads that back: neither step may crash or hang, and the second reading
-// must give the text of the first.
+// reads that back, and pages it with format ranges: no step may crash or hang,
+// the second reading must give the text of the first, and paging must cover
+// the text in order.
+#include "platform/Canvas.h"
+#include "platform/NQXRichTextControl.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -23,10 +27,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
     const QByteArrayView input(reinterpret_cast<const char*>(AData), qsizetype(ASize));
-    QTextDocument document;
-    TRtfReader::Load(input, document);
-    document.setTextWidth(400);
-    document.documentLayout()->documentSize();
+    TNQXRichTextControl control;
+    control.LoadFromBytes(input);
+    const QTextDocument& document = control.Document();
 
     const QByteArray written = TRtfWriter::Write(document);
     QTextDocument reread;
@@ -34,6 +37,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     if (reread.toPlainText() != document.toPlainText()) {
         std::fprintf(stderr, "written RTF reads back with other text\n");
         std::abort();
+    }
+
+    // Small pages at 300 dpi, the first drawn on a small image at screen resolution.
+    QImage target(4, 4, QImage::Format_RGB32);
+    target.setDotsPerMeterX(11811);
+    target.setDotsPerMeterY(11811);
+    QPainter targetPainter(&target);
+    TCanvas device(targetPainter);
+    QImage screen(64, 64, QImage::Format_RGB32);
+    QPainter screenPainter(&screen);
+    TCanvas canvas(screenPainter);
+    int position = 0;
+    bool first = true;
+    while (position < control.TextLength()) {
+        TFormatRange range{&canvas, &device, {0, 0, 4000, 2000}, {0, 0, 4000, 2000}, position, -1};
+        const int next = control.FormatRange(range, first);
+        first = false;
+        if (next <= position || range.RectTwips.Bottom < range.RectTwips.Top ||
+            range.RectTwips.Bottom > 2000) {
+            std::fprintf(stderr, "paging stopped at %d of %d\n", position, control.TextLength());
+            std::abort();
+        }
+        position = next;
     }
     return 0;
 }
