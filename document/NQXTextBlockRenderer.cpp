@@ -22,6 +22,7 @@ void TNQXTextBlockRenderer::LayOut()
 
     std::vector<QStringList> parts;
     TNQXRtfChunksArray chunks;
+    int lineHeight = 0;
     if (block->IsRTF()) {
         chunks = MeasureRichText(*block, block->Width(), firstHeight, nextHeight);
         if (chunks.empty())
@@ -29,7 +30,8 @@ void TNQXTextBlockRenderer::LayOut()
     } else {
         TNQXLineBreakSettings settings;
         settings.WidthPixels = block->Width();
-        settings.LineHeightPixels = LineHeight(*canvas);
+        lineHeight = LineHeight(*canvas);
+        settings.LineHeightPixels = lineHeight;
         settings.ReflowText = format.ReflowText();
         settings.Align = format.Align();
         settings.TabSize = TabSize();
@@ -54,9 +56,11 @@ void TNQXTextBlockRenderer::LayOut()
             part->SetEndPos(chunks[j].Start + chunks[j].Count);
             part->SetHeight(chunks[j].Height);
         } else {
+            // The font is the same for every part: GetTextBlockHeight's line
+            // height is the one measured above.
             part->SetLines(parts[j]);
             parts[j] = QStringList();
-            part->SetHeight(GetTextBlockHeight(*canvas, *part));
+            part->SetHeight(lineHeight * part->Strings().Count());
         }
         part->SetTextFormat(format);
         part->SetTop(j == 0 ? block->Top() + margins.Top() : margins.Top());
