@@ -223,6 +223,53 @@ TEST(PageLayout, EveryRendererIsDestroyedOnce)
     EXPECT_EQ(gCreatedRenderers, 6);
 }
 
+// Inputs that only finish because every line takes a character and every
+// part after the first a line; each character is placed once.
+struct THostileLayout {
+    const char* Name;
+    QStringList Lines;
+    int Width;
+    int PageHeight;
+};
+
+class HostileLayouts : public ::testing::TestWithParam<THostileLayout> {
+};
+
+TEST_P(HostileLayouts, FinishWithEveryCharacterPlaced)
+{
+    const THostileLayout& c = GetParam();
+    TFixedCanvas canvas;
+    TNQXDocument doc;
+    AddText(doc, c.Lines, c.Width);
+    auto* table = doc.AddChild<TNQXDocTable>();
+    table->SetColCount(3);
+    table->SetRowCount(1);
+    table->GetCell(0, 1)->SetStrings(TStringList(c.Lines));
+    TNQXSimpleDocLayout layout;
+    layout.SetDocument(&doc);
+    layout.PreparePages(c.Width, c.PageHeight, &canvas);
+
+    QString placed;
+    for (int k = 0; k < layout.PagesCount(); ++k)
+        for (TNQXPageArea* area : layout.GetPage(k)->PageAreas())
+            for (int i = 0; i < area->DocElementsCount(); ++i)
+                placed += static_cast<TNQXTextBlock*>(area->GetDocElement(i))->Strings().ToStringList().join(QString());
+    QString source = c.Lines.join(QString());
+    source.remove(QLatin1Char(' '));
+    placed.remove(QLatin1Char(' '));
+    EXPECT_EQ(placed.size(), 2 * source.size()); // once in the block, once in the cell
+    EXPECT_TRUE(placed == source + source);
+    layout.DrawPage(layout.PagesCount() - 1, QPoint(0, 0), &canvas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageLayout, HostileLayouts,
+    ::testing::Values(THostileLayout{"WidthZero", {"abc", "def"}, 0, 1000},
+                      THostileLayout{"PageShorterThanALine", {"abc def", "ghi"}, 500, 10},
+                      THostileLayout{"ZeroPage", {"abc"}, 500, 0},
+                      THostileLayout{"MegabyteWithoutBreak", {QString(1'000'000, QLatin1Char('x'))}, 4500, 1000}),
+    [](const ::testing::TestParamInfo<THostileLayout>& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST(PageLayout, RendererForOtherElementsIsAnAssertion)
 {
     TNQXSimpleDocLayout layout;
