@@ -35,6 +35,8 @@ QString Normalized(QString AText)
 {
     AText.replace(QChar::LineSeparator, QLatin1Char(' '));
     AText.replace(QChar::Nbsp, QLatin1Char(' '));
+    // unrtf is told to leave pictures out (it would write them as files).
+    AText.remove(QChar::ObjectReplacementCharacter);
     return AText.simplified();
 }
 
@@ -55,11 +57,11 @@ QString ReadText(QByteArrayView ARtf)
     return RawText(document);
 }
 
-// unrtf's HTML rendering, entities decoded by Qt's HTML reader.
+// unrtf's HTML rendering without pictures, entities decoded by Qt's HTML reader.
 QString UnrtfText(const QString& APath)
 {
     int exitCode = 0;
-    const QByteArray html = testsupport::RunTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), APath}, &exitCode);
+    const QByteArray html = testsupport::RunTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), APath}, &exitCode);
     if (exitCode != 0)
         return QStringLiteral("<unrtf failed>");
     QTextDocument document;

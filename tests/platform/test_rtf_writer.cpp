@@ -78,13 +78,15 @@ QString Normalized(QString AText)
 {
     AText.replace(QChar::LineSeparator, QLatin1Char(' '));
     AText.replace(QChar::Nbsp, QLatin1Char(' '));
+    // unrtf is told to leave pictures out (it would write them as files).
+    AText.remove(QChar::ObjectReplacementCharacter);
     return AText.simplified();
 }
 
 QString UnrtfText(const QString& APath)
 {
     int exitCode = 0;
-    const QByteArray html = testsupport::RunTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), APath}, &exitCode);
+    const QByteArray html = testsupport::RunTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), APath}, &exitCode);
     if (exitCode != 0)
         return QStringLiteral("<unrtf failed>");
     QTextDocument document;
@@ -196,5 +198,10 @@ TEST(RtfWriter, UnrtfReadsTheSameText)
         file.write(TRtfWriter::Write(document));
         file.close();
         EXPECT_EQ(UnrtfText(path), Normalized(document.toPlainText()));
+        if (QByteArrayView(name) == "image.rtf") {
+            const QByteArray html = testsupport::RunTool(
+                QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), path});
+            EXPECT_TRUE(html.contains("picture dimensions are 64 by 32")) << html.constData();
+        }
     }
 }
