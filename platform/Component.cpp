@@ -30,6 +30,7 @@ void TComponent::BeforeDestruction()
         return;
     FDestructionStarted = true;
     FComponentState |= csDestroying;
+    Destroying();
 
     // Watchers first, while everything of ours still exists.
     while (!FFreeNotifies.empty()) {

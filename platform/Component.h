@@ -66,10 +66,18 @@ public:
     // The reader's side of the loading state.
     void SetLoading();
 
+    // Runs the departure protocol once: Destroying(), watchers told, the
+    // owner left, owned components destroyed. Call it first thing in the
+    // destructor of a class whose departure needs its own state.
     void BeforeDestruction();
 
     const TClassInfo& ClassInfo() const override;
     static const TClassInfo& StaticClassInfo();
+
+protected:
+    // The first step of the departure, while the component is whole (when
+    // reached through Free or a most-derived destructor).
+    virtual void Destroying() {}
 
 private:
     void RemoveNotification(TComponent* AComponent);

@@ -1,0 +1,110 @@
+#include "platform/StringGrid.h"
+
+#include "platform/ClassInfo.h"
+#include "platform/Exception.h"
+
+#include <QHeaderView>
+
+namespace {
+const bool kRegistered = [] {
+    RegisterClass(TStringGrid::StaticClassInfo());
+    return true;
+}();
+} // namespace
+
+TStringGrid::TStringGrid(TComponent* AOwner, QWidget* AParent)
+    : QTableWidget(5, 5, AParent)
+    , TComponent(AOwner)
+{
+    (void)kRegistered;
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    ShowFixed();
+}
+
+TStringGrid::~TStringGrid()
+{
+    BeforeDestruction();
+}
+
+void TStringGrid::SetColCount(int AValue)
+{
+    setColumnCount(std::max(0, AValue));
+    ShowFixed();
+}
+
+void TStringGrid::SetRowCount(int AValue)
+{
+    setRowCount(std::max(0, AValue));
+    ShowFixed();
+}
+
+void TStringGrid::SetFixedCols(int AValue)
+{
+    FFixedCols = std::max(0, AValue);
+    ShowFixed();
+}
+
+void TStringGrid::SetFixedRows(int AValue)
+{
+    FFixedRows = std::max(0, AValue);
+    ShowFixed();
+}
+
+QString TStringGrid::Cell(int ACol, int ARow) const
+{
+    if (ACol < 0 || ACol >= columnCount() || ARow < 0 || ARow >= rowCount())
+        throw EListError(QStringLiteral("Grid index out of range (%1, %2)").arg(ACol).arg(ARow));
+    const QTableWidgetItem* it = item(ARow, ACol);
+    return it ? it->text() : QString();
+}
+
+void TStringGrid::SetCell(int ACol, int ARow, const QString& AValue)
+{
+    if (ACol < 0 || ACol >= columnCount() || ARow < 0 || ARow >= rowCount())
+        throw EListError(QStringLiteral("Grid index out of range (%1, %2)").arg(ACol).arg(ARow));
+    QTableWidgetItem* it = item(ARow, ACol);
+    if (!it) {
+        it = new QTableWidgetItem; // owned by the table
+        setItem(ARow, ACol, it);
+    }
+    it->setText(AValue);
+    ShowFixed();
+}
+
+// Fixed cells look like headers: shaded and not editable.
+void TStringGrid::ShowFixed()
+{
+    const QBrush fixed = palette().button();
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c) {
+            QTableWidgetItem* it = item(r, c);
+            const bool isFixed = r < FFixedRows || c < FFixedCols;
+            if (!it) {
+                if (!isFixed)
+                    continue;
+                it = new QTableWidgetItem;
+                setItem(r, c, it);
+            }
+            it->setBackground(isFixed ? fixed : QBrush());
+            it->setFlags(isFixed ? (Qt::ItemIsEnabled) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+        }
+}
+
+const TClassInfo& TStringGrid::StaticClassInfo()
+{
+    static const TClassInfo info{
+        QStringLiteral("TStringGrid"),
+        &TComponent::StaticClassInfo(),
+        {props::Integer<TStringGrid>(QStringLiteral("ColCount"), &TStringGrid::ColCount, &TStringGrid::SetColCount, 5),
+         props::Integer<TStringGrid>(QStringLiteral("RowCount"), &TStringGrid::RowCount, &TStringGrid::SetRowCount, 5),
+         props::Integer<TStringGrid>(QStringLiteral("FixedCols"), &TStringGrid::FixedCols, &TStringGrid::SetFixedCols, 1),
+         props::Integer<TStringGrid>(QStringLiteral("FixedRows"), &TStringGrid::FixedRows, &TStringGrid::SetFixedRows, 1)},
+        [](TComponent* AOwner) -> TComponent* { return new TStringGrid(AOwner); }};
+    return info;
+}
+
+const TClassInfo& TStringGrid::ClassInfo() const
+{
+    return StaticClassInfo();
+}

@@ -1,0 +1,288 @@
+#include "tasks/NQXControlPrintTasks.h"
+
+#include "document/NQXDocModel.h"
+#include "document/NQXDocTable.h"
+#include "document/NQXSimpleDocLayout.h"
+#include "document/NQXTextAreaSettings.h"
+#include "engine/NQXPrinter.h"
+#include "foundation/NQXMargins.h"
+#include "foundation/NQXPrintConst.h"
+#include "platform/ClassInfo.h"
+#include "platform/ListView.h"
+#include "platform/PenBrush.h"
+#include "platform/StringGrid.h"
+
+namespace {
+
+constexpr const char* kUnit = "NQXControlPrintTasks";
+
+const bool kRegistered = [] {
+    RegisterClass(TNQXStringGridPrintTask::StaticClassInfo());
+    RegisterClass(TNQXListViewPrintTask::StaticClassInfo());
+    return true;
+}();
+
+} // namespace
+
+// --- TNQXCustomControlPrintTask --------------------------------------------
+
+void TNQXCustomControlPrintTask::CreateLayout()
+{
+    FLayout = std::make_unique<TNQXSimpleDocLayout>();
+}
+
+void TNQXCustomControlPrintTask::CreateDocument()
+{
+    CheckNotPrepared();
+    FDocument = std::make_unique<TNQXDocument>();
+}
+
+void TNQXCustomControlPrintTask::ApplyCellFormat(TNQXTableCellFormat* ATarget, const TNQXControlCellFormat* ASource)
+{
+    if (!ATarget || !ASource)
+        RaiseNQXError(TNQXText::NilArgument);
+    CheckPrinter();
+    ATarget->SetLeftBorderPen(ASource->LeftBorderPen());
+    ATarget->SetRightBorderPen(ASource->RightBorderPen());
+    ATarget->SetTopBorderPen(ASource->TopBorderPen());
+    ATarget->SetBottomBorderPen(ASource->BottomBorderPen());
+    ATarget->SetTextFormat(ASource->TextFormat());
+    ATarget->SetIsRTF(ASource->IsRTF());
+    const TNQXPrinter& units = UtilPrinter();
+    ATarget->SetMargins(TNQXMargins(units.UnitsToPixelsX(ASource->MarginLeft()),
+                                    units.UnitsToPixelsY(ASource->MarginTop()),
+                                    units.UnitsToPixelsX(ASource->MarginRight()),
+                                    units.UnitsToPixelsY(ASource->MarginBottom())));
+}
+
+const TClassInfo& TNQXCustomControlPrintTask::StaticClassInfo()
+{
+    static const TClassInfo info{QStringLiteral("TNQXCustomControlPrintTask"),
+                                 &TNQXLayoutRenderPrintTask::StaticClassInfo(), {}, {}};
+    return info;
+}
+
+const TClassInfo& TNQXCustomControlPrintTask::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+// --- TNQXTabularControlPrintTask -------------------------------------------
+
+TNQXTabularControlPrintTask::TNQXTabularControlPrintTask(TComponent* AOwner)
+    : TNQXCustomControlPrintTask(AOwner)
+{
+    FCellFormat = std::make_unique<TNQXControlCellFormat>(this);
+    FFixedCellFormat = std::make_unique<TNQXControlCellFormat>(this);
+}
+
+TNQXTabularControlPrintTask::~TNQXTabularControlPrintTask()
+{
+    BeforeDestruction();
+}
+
+void TNQXTabularControlPrintTask::SetCellFormat(const TNQXControlCellFormat* AValue)
+{
+    if (!AValue)
+        RaiseNQXError(TNQXText::NilArgument);
+    FCellFormat->Assign(AValue);
+}
+
+void TNQXTabularControlPrintTask::SetFixedCellFormat(const TNQXControlCellFormat* AValue)
+{
+    if (!AValue)
+        RaiseNQXError(TNQXText::NilArgument);
+    FFixedCellFormat->Assign(AValue);
+}
+
+void TNQXTabularControlPrintTask::CreateLayout()
+{
+    FLayout = std::make_unique<TNQXSimpleDocLayout>();
+}
+
+void TNQXTabularControlPrintTask::DoUnitsChanged(TNQXMeasureUnits AOldRealUnits, TNQXMeasureUnits ANewRealUnits)
+{
+    if (AOldRealUnits == ANewRealUnits)
+        return;
+    double step = 0, oldDefault = 0, newDefault = 0;
+    if (ANewRealUnits == unInches) {
+        step = 100;
+        oldDefault = 3.0;
+        newDefault = 0.12;
+    } else if (ANewRealUnits == unMillimeters) {
+        step = 10;
+        oldDefault = 0.12;
+        newDefault = 3.0;
+    } else {
+        NQX_ASSERT(false, kUnit);
+    }
+    auto convert = [&](double margin) {
+        if (margin == oldDefault)
+            return newDefault;
+        return RoundTiesEven(UtilPrinter().UnitsToUnits(AOldRealUnits, ANewRealUnits, margin) * step) / step;
+    };
+    for (TNQXControlCellFormat* f : {FFixedCellFormat.get(), FCellFormat.get()}) {
+        f->SetMarginLeft(convert(f->MarginLeft()));
+        f->SetMarginRight(convert(f->MarginRight()));
+        f->SetMarginTop(convert(f->MarginTop()));
+        f->SetMarginBottom(convert(f->MarginBottom()));
+    }
+}
+
+const TClassInfo& TNQXTabularControlPrintTask::StaticClassInfo()
+{
+    using T = TNQXTabularControlPrintTask;
+    static const TClassInfo info{
+        QStringLiteral("TNQXTabularControlPrintTask"),
+        &TNQXCustomControlPrintTask::StaticClassInfo(),
+        {props::Enum<T, TNQXMeasureUnits>(QStringLiteral("Units"), &T::Units, &T::SetUnits,
+                                          {"unPoints", "unInches", "unMillimeters", "unAuto"}, unMillimeters),
+         props::Object<T, TNQXControlCellFormat>(QStringLiteral("CellFormat"), &T::CellFormat),
+         props::Object<T, TNQXControlCellFormat>(QStringLiteral("FixedCellFormat"), &T::FixedCellFormat)},
+        {}};
+    return info;
+}
+
+const TClassInfo& TNQXTabularControlPrintTask::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+// --- TNQXStringGridPrintTask -----------------------------------------------
+
+TNQXStringGridPrintTask::TNQXStringGridPrintTask(TComponent* AOwner)
+    : TNQXTabularControlPrintTask(AOwner)
+{
+    (void)kRegistered;
+}
+
+TNQXStringGridPrintTask::~TNQXStringGridPrintTask()
+{
+    BeforeDestruction();
+    SetGrid(nullptr);
+}
+
+void TNQXStringGridPrintTask::SetGrid(TStringGrid* AValue)
+{
+    if (AValue == FGrid)
+        return;
+    if (FGrid)
+        FGrid->RemoveFreeNotification(this);
+    FGrid = AValue;
+    if (FGrid)
+        FGrid->FreeNotification(this);
+}
+
+void TNQXStringGridPrintTask::Notification(TComponent* AComponent, TOperation AOperation)
+{
+    TNQXTabularControlPrintTask::Notification(AComponent, AOperation);
+    if (AOperation == opRemove && AComponent != nullptr && AComponent == static_cast<TComponent*>(FGrid))
+        FGrid = nullptr;
+}
+
+void TNQXStringGridPrintTask::CreateDocument()
+{
+    TNQXTabularControlPrintTask::CreateDocument();
+    if (!FGrid)
+        return;
+    auto table = std::make_unique<TNQXDocTable>();
+    table->SetLeft(0);
+    table->SetColCount(FGrid->ColCount());
+    table->SetRowCount(FGrid->RowCount());
+    ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
+    for (int r = 0; r < FGrid->RowCount(); ++r)
+        for (int c = 0; c < FGrid->ColCount(); ++c) {
+            TNQXTableCell* cell = table->GetCell(r, c);
+            cell->Strings().SetText(FGrid->Cell(c, r));
+            if (r < FGrid->FixedRows() || c < FGrid->FixedCols()) {
+                cell->SetHasSpecialFormat(true);
+                ApplyCellFormat(&cell->CellFormat(), &FixedCellFormat());
+            }
+        }
+    FDocument->AddChildElement(std::move(table));
+}
+
+const TClassInfo& TNQXStringGridPrintTask::StaticClassInfo()
+{
+    using T = TNQXStringGridPrintTask;
+    static const TClassInfo info{QStringLiteral("TNQXStringGridPrintTask"),
+                                 &TNQXTabularControlPrintTask::StaticClassInfo(),
+                                 {props::Reference<T, TStringGrid>(QStringLiteral("Grid"), &T::Grid, &T::SetGrid)},
+                                 [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }};
+    return info;
+}
+
+const TClassInfo& TNQXStringGridPrintTask::ClassInfo() const
+{
+    return StaticClassInfo();
+}
+
+// --- TNQXListViewPrintTask -------------------------------------------------
+
+TNQXListViewPrintTask::TNQXListViewPrintTask(TComponent* AOwner)
+    : TNQXTabularControlPrintTask(AOwner)
+{
+    (void)kRegistered;
+}
+
+TNQXListViewPrintTask::~TNQXListViewPrintTask()
+{
+    BeforeDestruction();
+    SetListView(nullptr);
+}
+
+void TNQXListViewPrintTask::SetListView(TListView* AValue)
+{
+    if (AValue == FListView)
+        return;
+    if (FListView)
+        FListView->RemoveFreeNotification(this);
+    FListView = AValue;
+    if (FListView)
+        FListView->FreeNotification(this);
+}
+
+void TNQXListViewPrintTask::Notification(TComponent* AComponent, TOperation AOperation)
+{
+    TNQXTabularControlPrintTask::Notification(AComponent, AOperation);
+    if (AOperation == opRemove && AComponent != nullptr && AComponent == static_cast<TComponent*>(FListView))
+        FListView = nullptr;
+}
+
+void TNQXListViewPrintTask::CreateDocument()
+{
+    TNQXTabularControlPrintTask::CreateDocument();
+    if (!FListView)
+        return;
+    auto table = std::make_unique<TNQXDocTable>();
+    table->SetLeft(0);
+    table->SetColCount(FListView->ColumnCount());
+    table->SetRowCount(FListView->ItemCount() + 1);
+    ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
+    for (int c = 0; c < FListView->ColumnCount(); ++c) {
+        TNQXTableCell* head = table->GetCell(0, c);
+        head->Strings().SetText(FListView->ColumnCaption(c));
+        ApplyCellFormat(&head->CellFormat(), &FixedCellFormat());
+        head->SetHasSpecialFormat(true);
+        for (int i = 0; i < FListView->ItemCount(); ++i)
+            table->GetCell(i + 1, c)->Strings().SetText(c == 0 ? FListView->ItemCaption(i)
+                                                               : FListView->SubItem(i, c - 1));
+    }
+    FDocument->AddChildElement(std::move(table));
+}
+
+const TClassInfo& TNQXListViewPrintTask::StaticClassInfo()
+{
+    using T = TNQXListViewPrintTask;
+    static const TClassInfo info{
+        QStringLiteral("TNQXListViewPrintTask"),
+        &TNQXTabularControlPrintTask::StaticClassInfo(),
+        {props::Reference<T, TListView>(QStringLiteral("ListView"), &T::ListView, &T::SetListView)},
+        [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }};
+    return info;
+}
+
+const TClassInfo& TNQXListViewPrintTask::ClassInfo() const
+{
+    return StaticClassInfo();
+}
