@@ -4,6 +4,7 @@
 
 #include "document/NQXDocModel.h"
 #include "document/NQXTextBlockRenderer.h"
+#include "foundation/NQXPrintConst.h"
 
 #include "../support/TestSupport.h"
 
@@ -166,6 +167,31 @@ TEST(TextRenderer, DrawAreaDrawsThatRowOnly)
     t.Renderer.DrawArea(QPoint(0, 0), -1, 0);
     t.Renderer.DrawArea(QPoint(0, 0), 0, 1);
     EXPECT_TRUE(t.Canvas.Calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Exposes the twips conversions of the page canvas's device.
+class TTwipsProbe : public TNQXTextBlockRenderer {
+public:
+    using TNQXBaseTextRenderer::PixelsToTwipsX;
+    using TNQXBaseTextRenderer::PixelsToTwipsY;
+    using TNQXBaseTextRenderer::TwipsToPixelsY;
+};
+
+TEST(TextRenderer, TwipsInThirtyTwoBitIntegers)
+{
+    TTwipsProbe probe;
+    EXPECT_THROW(probe.PixelsToTwipsX(1), EAssertionFailed);
+    TFixedCanvas canvas(QSize(4, 4), 600);
+    probe.SetPageCanvas(&canvas);
+    EXPECT_EQ(probe.PixelsToTwipsX(4488), 10771); // 10771.2, truncated
+    EXPECT_EQ(probe.PixelsToTwipsY(-7), -16);      // -16.8, toward zero
+    EXPECT_EQ(probe.TwipsToPixelsY(1000), 416);    // 416.67
+    // The product wraps as a 32-bit integer before the division.
+    EXPECT_EQ(probe.PixelsToTwipsY(2'000'000), static_cast<int>(2'000'000u * 1440u) / 600);
 }
 
 } // namespace
