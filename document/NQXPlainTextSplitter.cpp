@@ -82,9 +82,9 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
     const int spaceWidth = FMeasure(QChar(kSpace));
     ++FMeasureCount;
     cache.SetCharWidth(QChar(kSpace), spaceWidth);
-    const auto widthOf = [&](char16_t c, int k) -> int {
+    const auto widthOf = [&](char16_t c, int k) -> qint64 {
         if (c == kTab && FSettings.Align == laLeft)
-            return spaceWidth * (FSettings.TabSize - k % FSettings.TabSize);
+            return qint64(spaceWidth) * (FSettings.TabSize - k % FSettings.TabSize);
         int width = cache.GetCharWidth(QChar(c));
         if (width < 0) {
             width = FMeasure(QChar(c));
