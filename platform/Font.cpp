@@ -238,13 +238,12 @@ double TFont::EmHeightPixels() const
 
 QFont TFont::ToQFont(int ADeviceDpiY) const
 {
+    // Points resolved at the device's resolution give exactly the em height
+    // in device pixels; a pixel size would be rescaled by QPainter on
+    // printer-like devices.
     QFont f = FaceQFont();
-    const double em = EmHeightPixels();
-    const int emInt = static_cast<int>(std::lround(em));
-    if (std::fabs(em - emInt) < 1e-9 || ADeviceDpiY <= 0)
-        f.setPixelSize(std::max(1, emInt));
-    else
-        f.setPointSizeF(em * 72.0 / ADeviceDpiY);
+    const double em = std::max(1.0, EmHeightPixels());
+    f.setPointSizeF(em * 72.0 / (ADeviceDpiY > 0 ? ADeviceDpiY : 96));
     return f;
 }
 

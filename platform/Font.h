@@ -118,8 +118,9 @@ public:
     // Called after every effective change (not for unchanged values).
     void SetOnChange(TNotifyEvent AHandler) { FOnChange = std::move(AHandler); }
 
-    // The QFont to draw with on ADevice: face resolved through fontconfig,
-    // hinting off so measured widths scale linearly and match what is drawn.
+    // The QFont to draw with on ADevice: face resolved through fontconfig, the
+    // em height as a point size at the device's resolution, hinting and
+    // kerning off so measured widths scale linearly and match what is drawn.
     QFont ToQFont(const QPaintDevice* ADevice) const;
     // Same for a device of the given vertical resolution.
     QFont ToQFont(int ADeviceDpiY) const;

@@ -109,11 +109,9 @@ QFont MfTextFont(const TMfText& AText, int ADeviceDpiY)
     f.setUnderline(false);
     f.setStrikeOut(false);
     f.setOverline(false);
-    const int whole = static_cast<int>(std::lround(AText.PixelSize));
-    if (std::fabs(AText.PixelSize - whole) < 1e-9 && whole > 0)
-        f.setPixelSize(whole);
-    else
-        f.setPointSizeF(std::max(0.01, AText.PixelSize) * 72.0 / (ADeviceDpiY > 0 ? ADeviceDpiY : 96));
+    // Points at the device's resolution: QPainter rescales pixel-sized fonts
+    // on printer-like devices.
+    f.setPointSizeF(std::max(0.01, AText.PixelSize) * 72.0 / (ADeviceDpiY > 0 ? ADeviceDpiY : 96));
     if (AText.LetterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, AText.LetterSpacing);
     if (AText.WordSpacing != 0)
