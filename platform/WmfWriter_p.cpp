@@ -23,13 +23,13 @@
 #include "platform/MetafileRecord_p.h"
 
 #include <QIODevice>
-#include <QMutex>
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cmath>
+#include <string>
 #include <map>
 
 namespace {
@@ -56,20 +56,28 @@ constexpr std::array<TCodePage, 14> KCodePages = {{
     {"CP1258", 163},
 }};
 
-// Converts UTF-16 text to one code page; false when a character has no byte
-// form there.
+// Converts UTF-16 text to Windows code pages; one converter per code page,
+// opened on first use and closed with the encoder.
 class TEncoder {
 public:
-    static bool Encode(const char* ACodePage, const QString& AText, QByteArray& AOut)
+    TEncoder() = default;
+    TEncoder(const TEncoder&) = delete;
+    TEncoder& operator=(const TEncoder&) = delete;
+    ~TEncoder()
     {
-        static QMutex mutex;
-        static std::map<std::string, iconv_t> handles;
-        QMutexLocker lock(&mutex);
-        auto it = handles.find(ACodePage);
-        if (it == handles.end())
-            it = handles.emplace(ACodePage, iconv_open(ACodePage, "UTF-16LE")).first;
+        for (const auto& [name, cd] : FHandles)
+            if (cd != Invalid())
+                iconv_close(cd);
+    }
+
+    // False when a character has no byte form in the code page.
+    bool Encode(const char* ACodePage, const QString& AText, QByteArray& AOut)
+    {
+        auto it = FHandles.find(ACodePage);
+        if (it == FHandles.end())
+            it = FHandles.emplace(ACodePage, iconv_open(ACodePage, "UTF-16LE")).first;
         iconv_t cd = it->second;
-        if (cd == reinterpret_cast<iconv_t>(-1))
+        if (cd == Invalid())
             return false;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         QByteArray in(reinterpret_cast<const char*>(AText.utf16()), AText.size() * 2);
@@ -85,6 +93,10 @@ public:
         AOut.truncate(AOut.size() - static_cast<qsizetype>(dstLeft));
         return true;
     }
+
+private:
+    static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
+    std::map<std::string, iconv_t> FHandles;
 };
 
 const char* CodePageOf(std::uint8_t ACharset)
@@ -116,7 +128,8 @@ QList<TCodePage> Preference(std::uint8_t ACharset)
     return order;
 }
 
-QList<TPiece> SplitRun(const QString& AText, const QList<int>& AAdvances, std::uint8_t ACharset)
+QList<TPiece> SplitRun(TEncoder& AEncoder, const QString& AText, const QList<int>& AAdvances,
+                      std::uint8_t ACharset)
 {
     const QList<TCodePage> order = Preference(ACharset);
     QList<TPiece> pieces;
@@ -129,7 +142,7 @@ QList<TPiece> SplitRun(const QString& AText, const QList<int>& AAdvances, std::u
     // The common case: one code page holds the whole run.
     for (const TCodePage& cp : order) {
         QByteArray bytes;
-        if (!TEncoder::Encode(cp.Name, AText, bytes))
+        if (!AEncoder.Encode(cp.Name, AText, bytes))
             continue;
         if (bytes.size() == AText.size()) {
             TPiece p{0, AText.size(), cp.Charset, {}, {}};
@@ -151,7 +164,7 @@ QList<TPiece> SplitRun(const QString& AText, const QList<int>& AAdvances, std::u
         // Stay in the current piece's code page while it holds the character.
         if (!pieces.isEmpty()) {
             const char* current = CodePageOf(pieces.last().Charset);
-            if (current && TEncoder::Encode(current, ch, bytes)) {
+            if (current && AEncoder.Encode(current, ch, bytes)) {
                 addBytes(pieces.last(), bytes, advance);
                 pieces.last().Length += len;
                 i += len;
@@ -159,7 +172,7 @@ QList<TPiece> SplitRun(const QString& AText, const QList<int>& AAdvances, std::u
             }
         }
         const auto chosen = std::find_if(order.begin(), order.end(), [&](const TCodePage& cp) {
-            return TEncoder::Encode(cp.Name, ch, bytes);
+            return AEncoder.Encode(cp.Name, ch, bytes);
         });
         if (chosen != order.end()) {
             pieces.append(TPiece{i, 0, chosen->Charset, {}, {}});
@@ -297,7 +310,7 @@ public:
             FTextColorSet = true;
         }
         int x = ABaseline.x();
-        for (const TPiece& piece : SplitRun(AText, AAdvances, AFont.Charset)) {
+        for (const TPiece& piece : SplitRun(FEncoder, AText, AAdvances, AFont.Charset)) {
             TGdiFont font = AFont;
             font.Charset = piece.Charset;
             SelectFont(font);
@@ -436,7 +449,7 @@ private:
         p.U8(0); // quality
         p.U8(AFont.PitchAndFamily);
         QByteArray face;
-        if (!TEncoder::Encode("CP1252", AFont.Face, face))
+        if (!FEncoder.Encode("CP1252", AFont.Face, face))
             face = AFont.Face.toLatin1();
         face.truncate(31);
         face.append('\0');
@@ -445,6 +458,7 @@ private:
         FFont = AFont;
     }
 
+    TEncoder FEncoder;
     TLeBuffer FBody;
     std::uint32_t FMaxRecordWords = 3;
     std::vector<bool> FSlots;
