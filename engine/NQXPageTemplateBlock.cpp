@@ -296,11 +296,9 @@ int TNQXPageTemplateBlock::PixelsToTwipsY(int APixels) const
     return RoundTiesEven(inches * kTwipsPerInch);
 }
 
-int TNQXPageTemplateBlock::MeasureHeight(TCanvas& ACanvas, const QRect& ARect)
+TFormatRange TNQXPageTemplateBlock::FrameRange(TCanvas& ACanvas, const QRect& ARect) const
 {
-    if (!FVisible || FSaveRichEdit->PlainText().isEmpty())
-        return 0;
-    ApplyVars();
+    // The canvas is both the drawing and the target device; the page is the frame.
     TFormatRange range;
     range.Canvas = &ACanvas;
     range.TargetDevice = &ACanvas;
@@ -308,6 +306,15 @@ int TNQXPageTemplateBlock::MeasureHeight(TCanvas& ACanvas, const QRect& ARect)
                        PixelsToTwipsX(ARect.left() + ARect.width()), PixelsToTwipsY(ARect.top() + ARect.height())};
     range.PageRectTwips = range.RectTwips;
     range.FirstChar = 0;
+    return range;
+}
+
+int TNQXPageTemplateBlock::MeasureHeight(TCanvas& ACanvas, const QRect& ARect)
+{
+    if (!FVisible || FSaveRichEdit->PlainText().isEmpty())
+        return 0;
+    ApplyVars();
+    TFormatRange range = FrameRange(ACanvas, ARect);
     range.LastChar = -1;
     FRichEdit->FormatRange(range, false);
     const int heightTwips = range.RectTwips.Bottom - range.RectTwips.Top;
@@ -323,13 +330,7 @@ void TNQXPageTemplateBlock::DrawBlock(TCanvas& ACanvas, const QRect& ARect)
     if (!FVisible)
         return;
     ApplyVars();
-    TFormatRange range;
-    range.Canvas = &ACanvas;
-    range.TargetDevice = &ACanvas;
-    range.RectTwips = {PixelsToTwipsX(ARect.left()), PixelsToTwipsY(ARect.top()),
-                       PixelsToTwipsX(ARect.left() + ARect.width()), PixelsToTwipsY(ARect.top() + ARect.height())};
-    range.PageRectTwips = range.RectTwips;
-    range.FirstChar = 0;
+    TFormatRange range = FrameRange(ACanvas, ARect);
     range.LastChar = FRichEdit->TextLength();
     FRichEdit->FormatRange(range, true);
     FRichEdit->ReleaseFormatCache();

@@ -15,6 +15,7 @@
 class TCanvas;
 class TNQXPrinterBase;
 class TNQXRichTextControl;
+struct TFormatRange;
 
 // The template's lines: every list operation goes to the saving control, so
 // reading gives the template's plain text and loading a stream loads rich
@@ -85,6 +86,8 @@ public:
 
 private:
     void ApplyVars();
+    // A format-range request for ARect (pixels) of ACanvas, from the first character.
+    TFormatRange FrameRange(TCanvas& ACanvas, const QRect& ARect) const;
     int PixelsToTwipsX(int APixels) const;
     int PixelsToTwipsY(int APixels) const;
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::ErrorText;
+
 namespace {
 
 class TCountingListener : public TNQXPrinterListener {
@@ -26,16 +28,6 @@ public:
     std::vector<TNQXPrinterChangeKinds> Calls;
     void Refresh(TNQXPrinterChangeKinds AChanges) override { Calls.push_back(AChanges); }
 };
-
-QString ErrorText(const std::function<void()>& AOp)
-{
-    try {
-        AOp();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 // A printer on the defaults (no system printer): geometry without a device.
 struct OfflinePrinter : ::testing::Test {

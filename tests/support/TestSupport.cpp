@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Exception.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +36,16 @@ QByteArray RunTool(const QString& AProgram, const QStringList& AArgs, int* AExit
 bool HaveTool(const QString& AProgram)
 {
     return !QStandardPaths::findExecutable(AProgram).isEmpty();
+}
+
+QString ErrorText(const std::function<void()>& AOp)
+{
+    try {
+        AOp();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(no error)");
 }
 
 QString WaitForCupsPdf(const QString& ADir, const QString& ATitle)

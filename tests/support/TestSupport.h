@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
 
 // Absolute path of a file under tests/fixtures.
@@ -16,6 +18,9 @@ QByteArray RunTool(const QString& AProgram, const QStringList& AArgs, int* AExit
 
 // True when the program is on PATH.
 bool HaveTool(const QString& AProgram);
+
+// The message of the Exception AOp raises, or "(no error)".
+QString ErrorText(const std::function<void()>& AOp);
 
 // Waits (up to 90 s) until cups-pdf has written the job titled ATitle into
 // ADir (files are named after the title, then "-job_<id>.pdf") and the file

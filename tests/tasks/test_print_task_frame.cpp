@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using testsupport::ErrorText;
+
 namespace {
 
 // A task that records what the frame asks of it.
@@ -43,16 +45,6 @@ protected:
         Calls.push_back("DoUnitsChanged " + std::to_string(AOld) + "->" + std::to_string(ANew));
     }
 };
-
-QString ErrorText(const std::function<void()>& AOp)
-{
-    try {
-        AOp();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 struct TaskOnCups : ::testing::Test {
     void SetUp() override
