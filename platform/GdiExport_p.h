@@ -2,6 +2,8 @@
 // metafile formats (WMF, EMF) can store: integer device coordinates, pens,
 // brushes and fonts as GDI describes them, text with per-character advances,
 // clipping applied geometrically (a text run carries its clip rectangle).
+// Rotation and shear are not kept for text and rectangles (their positions
+// are), and clips reduce to their bounding rectangle.
 #pragma once
 
 #include <QByteArray>

@@ -291,6 +291,24 @@ TEST(Canvas, FillRectCoversExactlyTheRectangle)
     EXPECT_LT(hatched, 50 * 20);
 }
 
+TEST(Canvas, RectangleOutlinesInsideItsBounds)
+{
+    TBitmap bmp;
+    bmp.SetSize(60, 60);
+    TCanvas& c = bmp.Canvas();
+    c.Brush().SetColor(Qt::yellow);
+    c.Rectangle(QRect(10, 10, 20, 15));
+    EXPECT_EQ(InkBounds(bmp.Image()), QRect(10, 10, 20, 15));
+    EXPECT_EQ(bmp.Image().pixel(10, 10), qRgb(0, 0, 0)) << "outline";
+    EXPECT_EQ(bmp.Image().pixel(20, 17), qRgb(255, 255, 0)) << "filled inside";
+
+    c.Pen().SetStyle(psInsideFrame);
+    c.Pen().SetWidth(6);
+    c.Rectangle(QRect(35, 35, 20, 20));
+    EXPECT_EQ(InkBounds(bmp.Image(), QRect(32, 32, 28, 28)), QRect(35, 35, 20, 20))
+        << "a wide inside-frame pen stays within the rectangle";
+}
+
 TEST(Bitmap, SizeFormatResolutionAndDrawing)
 {
     TBitmap src;

@@ -186,6 +186,13 @@ TEST(Metafile, PlayAtOneToOneAndIntoAnyRectangle)
         c.FillRect(QRect(0, 0, 100, 100));
     }
     EXPECT_EQ(mf.PixelsPerInchX(), 300);
+    {
+        TBitmap reference;
+        reference.SetPixelsPerInch(150);
+        TMetafile other;
+        TMetafileCanvas c(other, reference.Canvas());
+        EXPECT_EQ(c.PixelsPerInchX(), 150) << "resolution taken from the reference canvas";
+    }
     TBitmap bmp;
     bmp.SetSize(400, 400);
     bmp.Canvas().Draw(10, 20, mf);
