@@ -51,8 +51,19 @@ void TCanvas::ApplyFont()
         FAppliedFont = FFont;
         FAppliedDpi = dpi;
         FAppliedQFont = FFont.ToQFont(dpi);
+        FMetrics.reset();
     }
     FPainter.setFont(FAppliedQFont);
+}
+
+const QFontMetricsF& TCanvas::Metrics()
+{
+    ApplyFont();
+    if (!FMetrics || FMetricsDevice != FPainter.device()) {
+        FMetrics = std::make_unique<QFontMetricsF>(FAppliedQFont, FPainter.device());
+        FMetricsDevice = FPainter.device();
+    }
+    return *FMetrics;
 }
 
 void TCanvas::ApplyPen()
@@ -67,8 +78,10 @@ void TCanvas::ApplyBrush()
 
 int TCanvas::TextWidth(const QString& AText)
 {
-    ApplyFont();
-    const QFontMetricsF fm(FPainter.font(), FPainter.device());
+    const QFontMetricsF& fm = Metrics();
+    // One printable character, the layout's common case, needs no shaping.
+    if (AText.size() == 1 && AText[0].unicode() >= 0x20 && !AText[0].isSurrogate())
+        return static_cast<int>(std::lround(fm.horizontalAdvance(AText[0])));
     return static_cast<int>(std::lround(fm.horizontalAdvance(OneLine(AText))));
 }
 
@@ -79,8 +92,7 @@ int TCanvas::TextHeight(const QString&)
 
 TTextMetric TCanvas::TextMetrics()
 {
-    ApplyFont();
-    const QFontMetricsF fm(FPainter.font(), FPainter.device());
+    const QFontMetricsF& fm = Metrics();
     TTextMetric tm;
     tm.AscentPixels = CeilPixels(fm.ascent());
     tm.DescentPixels = CeilPixels(fm.descent());
@@ -97,8 +109,7 @@ void TCanvas::TextOut(int AX, int AY, const QString& AText)
 {
     if (AText.isEmpty())
         return;
-    ApplyFont();
-    const QFontMetricsF fm(FPainter.font(), FPainter.device());
+    const QFontMetricsF& fm = Metrics();
     FPainter.setPen(QPen(FFont.Color()));
     // A recording keeps the font's character set with the text.
     auto* recording = dynamic_cast<TMetafilePaintDevice*>(FPainter.device());

@@ -20,6 +20,10 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class QFontMetricsF;
+class QPaintDevice;
 class QPainter;
 class TBitmap;
 class TMetafile;
@@ -94,6 +98,8 @@ public:
 
 private:
     void ApplyFont();
+    // ApplyFont, then the metrics of the font on the painter's device.
+    const QFontMetricsF& Metrics();
     void ApplyPen();
     void ApplyBrush();
 
@@ -106,4 +112,8 @@ private:
     TFont FAppliedFont;
     QFont FAppliedQFont;
     int FAppliedDpi = 0;
+    // Metrics of the applied font on the painter's device: building them
+    // costs far more than a measurement, and layout measures per character.
+    std::unique_ptr<QFontMetricsF> FMetrics;
+    const QPaintDevice* FMetricsDevice = nullptr;
 };

@@ -42,7 +42,7 @@ struct OfflinePrinter : ::testing::Test {
 };
 
 // A printer on the CUPS PDF queue.
-struct CupsPrinter : ::testing::Test {
+struct PipelineOnCups : ::testing::Test {
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("PRINTVANE_CUPS_PRINTER"))
@@ -126,7 +126,7 @@ TEST_F(OfflinePrinter, GuardsRaiseBeforeAnyChange)
     EXPECT_EQ(ErrorText([&] { Printer.SetMargins(nullptr); }), QStringLiteral("Argument can not be nil"));
 }
 
-TEST_F(CupsPrinter, GuardsAndTheirTextsInOrder)
+TEST_F(PipelineOnCups, GuardsAndTheirTextsInOrder)
 {
     TBitmap bitmap;
     bitmap.SetSize(100, 140);
@@ -153,7 +153,7 @@ TEST_F(CupsPrinter, GuardsAndTheirTextsInOrder)
     EXPECT_EQ(Renderer.Calls, (std::vector<std::string>{"PreparePages", "FinalizePages"}));
 }
 
-TEST_F(CupsPrinter, TitleChangeWhilePreparedRebuildsOnceAndTellsOnce)
+TEST_F(PipelineOnCups, TitleChangeWhilePreparedRebuildsOnceAndTellsOnce)
 {
     TCountingListener listener;
     Printer->AddListener(&listener);
@@ -167,7 +167,7 @@ TEST_F(CupsPrinter, TitleChangeWhilePreparedRebuildsOnceAndTellsOnce)
     Printer->RemoveListener(&listener);
 }
 
-TEST_F(CupsPrinter, TooTallHeaderIsCutToAQuarterAndTheRendererGetsTheRest)
+TEST_F(PipelineOnCups, TooTallHeaderIsCutToAQuarterAndTheRendererGetsTheRest)
 {
     TStringList tall;
     for (int i = 0; i < 400; ++i)
@@ -183,7 +183,7 @@ TEST_F(CupsPrinter, TooTallHeaderIsCutToAQuarterAndTheRendererGetsTheRest)
     Printer->FinalizePages();
 }
 
-TEST_F(CupsPrinter, HeaderIsMeasuredWithTheWidestPageNumber)
+TEST_F(PipelineOnCups, HeaderIsMeasuredWithTheWidestPageNumber)
 {
     UseDemoTemplates();
     Printer->PreparePages(&Renderer);
@@ -196,7 +196,7 @@ TEST_F(CupsPrinter, HeaderIsMeasuredWithTheWidestPageNumber)
     Printer->FinalizePages();
 }
 
-TEST_F(CupsPrinter, FailingRendererLeavesZeroPagesButPrepared)
+TEST_F(PipelineOnCups, FailingRendererLeavesZeroPagesButPrepared)
 {
     Renderer.FailPrepare = true;
     EXPECT_NO_THROW(Printer->PreparePages(&Renderer));
@@ -208,7 +208,7 @@ TEST_F(CupsPrinter, FailingRendererLeavesZeroPagesButPrepared)
     Printer->FinalizePages();
 }
 
-TEST_F(CupsPrinter, PagesDrawIntoAScreenBitmapWithHeaderBodyAndFooter)
+TEST_F(PipelineOnCups, PagesDrawIntoAScreenBitmapWithHeaderBodyAndFooter)
 {
     UseDemoTemplates();
     Printer->SetTitle(QStringLiteral("Report"));
@@ -242,7 +242,7 @@ TEST_F(CupsPrinter, PagesDrawIntoAScreenBitmapWithHeaderBodyAndFooter)
     Printer->FinalizePages();
 }
 
-TEST_F(CupsPrinter, SavedPageShowsItsPageLine)
+TEST_F(PipelineOnCups, SavedPageShowsItsPageLine)
 {
     if (!testsupport::HaveTool(QStringLiteral("wmf2svg")))
         GTEST_SKIP() << "wmf2svg (libwmf-bin) missing";
@@ -259,7 +259,7 @@ TEST_F(CupsPrinter, SavedPageShowsItsPageLine)
     Printer->FinalizePages();
 }
 
-TEST_F(CupsPrinter, CallerDocumentGetsExactlyOneNewSheetAndStaysOpen)
+TEST_F(PipelineOnCups, CallerDocumentGetsExactlyOneNewSheetAndStaysOpen)
 {
     Printer->PreparePages(&Renderer);
     Printer->BeginDoc();
@@ -272,7 +272,7 @@ TEST_F(CupsPrinter, CallerDocumentGetsExactlyOneNewSheetAndStaysOpen)
     Printer->FinalizePages();
 }
 
-TEST_F(CupsPrinter, DemoTemplatesSurviveStorageAndPrintThreePages)
+TEST_F(PipelineOnCups, DemoTemplatesSurviveStorageAndPrintThreePages)
 {
     if (!testsupport::HaveTool(QStringLiteral("pdftoppm")) || !testsupport::HaveTool(QStringLiteral("pdfinfo")))
         GTEST_SKIP() << "poppler-utils missing";
