@@ -10,9 +10,11 @@
 
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 class TMetafile;
+class TNQXPrintBaseDialog;
 class TNQXPageMargins;
 class TNQXPageTemplateBlock;
 class TNQXPrinterHelper;
@@ -44,6 +46,11 @@ public:
     void BeginDoc();
     void EndDoc();
     bool DocStarted() const { return FDocStarted; }
+
+    // Runs the modal preview of the prepared pages; AConfigure, when given,
+    // receives the dialog just before it runs. False when the window was closed.
+    bool ExecPreviewDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure);
+    bool ExecPreviewDlg();
 
     // Fills the block's field values for the current page.
     void FillTemplateVars(TNQXPageTemplateBlock& ABlock);

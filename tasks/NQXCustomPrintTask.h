@@ -44,6 +44,8 @@ public:
     // Prints ACount pages from the zero-based AStart; without arguments, all.
     void Print(int AStart, int ACount);
     void Print();
+    // The printer's preview of this task's pages.
+    void ExecPrintPreviewDlg();
 
     void Notification(TComponent* AComponent, TOperation AOperation) override;
 
