@@ -1,6 +1,7 @@
 #include "document/NQXDocTable.h"
 
 #include "platform/ClassInfo.h"
+#include "platform/PenBrush.h"
 
 TNQXTableCellFormat::TNQXTableCellFormat()
     : FTopBorderPen(std::make_unique<TPen>())
@@ -37,7 +38,11 @@ const TClassInfo& TNQXTableCellFormat::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXTableCellFormat"),
         &TPersistent::StaticClassInfo(),
-        {props::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
+        {props::Object<T, TPen>(QStringLiteral("TopBorderPen"), &T::TopBorderPen),
+         props::Object<T, TPen>(QStringLiteral("BottomBorderPen"), &T::BottomBorderPen),
+         props::Object<T, TPen>(QStringLiteral("RightBorderPen"), &T::RightBorderPen),
+         props::Object<T, TPen>(QStringLiteral("LeftBorderPen"), &T::LeftBorderPen),
+         props::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
          props::Object<T, TNQXMargins>(QStringLiteral("Margins"), &T::Margins),
          props::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false)},
         {}};

@@ -45,7 +45,8 @@ const TClassInfo& TNQXTextAreaSettings::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXTextAreaSettings"),
         &TPersistent::StaticClassInfo(),
-        {props::Enum<T, TNQXTextAlignment>(QStringLiteral("Align"), &T::Align, &T::SetAlign,
+        {props::Object<T, TFont>(QStringLiteral("Font"), &T::Font),
+         props::Enum<T, TNQXTextAlignment>(QStringLiteral("Align"), &T::Align, &T::SetAlign,
                                            {QStringLiteral("laLeft"), QStringLiteral("laRight"),
                                             QStringLiteral("laCenter"), QStringLiteral("laWidth")},
                                            laLeft),

@@ -1,5 +1,6 @@
 #include "platform/Font.h"
 
+#include "platform/ClassInfo.h"
 #include "platform/Exception.h"
 
 #include <QFontDatabase>
@@ -250,4 +251,74 @@ QFont TFont::ToQFont(int ADeviceDpiY) const
 QFont TFont::ToQFont(const QPaintDevice* ADevice) const
 {
     return ToQFont(ADevice ? ADevice->logicalDpiY() : 96);
+}
+
+void TFont::Assign(const TPersistent* ASource)
+{
+    if (auto* font = dynamic_cast<const TFont*>(ASource)) {
+        Assign(*font);
+        return;
+    }
+    TPersistent::Assign(ASource);
+}
+
+const TClassInfo& TFont::StaticClassInfo()
+{
+    static const TClassInfo info{
+        QStringLiteral("TFont"),
+        &TPersistent::StaticClassInfo(),
+        {[] {
+             TPropInfo p;
+             p.Name = QStringLiteral("Charset");
+             p.Kind = TPropKind::Integer;
+             p.Default = QVariant(int(DEFAULT_CHARSET));
+             p.Get = [](const TPersistent& o) { return QVariant(int(static_cast<const TFont&>(o).Charset())); };
+             p.Set = [](TPersistent& o, const QVariant& v) {
+                 static_cast<TFont&>(o).SetCharset(static_cast<TFontCharset>(v.toInt()));
+             };
+             return p;
+         }(),
+         [] {
+             TPropInfo p;
+             p.Name = QStringLiteral("Color");
+             p.Kind = TPropKind::Integer;
+             p.Default = QVariant(0);
+             p.Get = [](const TPersistent& o) {
+                 return QVariant(int(static_cast<const TFont&>(o).Color().rgb() & 0xFFFFFF));
+             };
+             p.Set = [](TPersistent& o, const QVariant& v) {
+                 static_cast<TFont&>(o).SetColor(QColor(QRgb(v.toUInt() & 0xFFFFFF)));
+             };
+             return p;
+         }(),
+         props::Integer<TFont>(QStringLiteral("Height"), &TFont::Height, &TFont::SetHeight),
+         [] {
+             TPropInfo p;
+             p.Name = QStringLiteral("Name");
+             p.Kind = TPropKind::String;
+             p.Get = [](const TPersistent& o) { return QVariant(static_cast<const TFont&>(o).Name()); };
+             p.Set = [](TPersistent& o, const QVariant& v) { static_cast<TFont&>(o).SetName(v.toString()); };
+             return p;
+         }(),
+         props::Enum<TFont, TFontPitch>(QStringLiteral("Pitch"), &TFont::Pitch, &TFont::SetPitch,
+                                        {"fpDefault", "fpVariable", "fpFixed"}, fpDefault),
+         [] {
+             TPropInfo p;
+             p.Name = QStringLiteral("Style");
+             p.Kind = TPropKind::Set;
+             p.EnumNames = QStringList{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+             p.Default = QVariant(qulonglong(0));
+             p.Get = [](const TPersistent& o) { return QVariant(qulonglong(static_cast<const TFont&>(o).Style().Bits())); };
+             p.Set = [](TPersistent& o, const QVariant& v) {
+                 static_cast<TFont&>(o).SetStyle(TFontStyles::FromBits(static_cast<std::uint8_t>(v.toULongLong())));
+             };
+             return p;
+         }()},
+        {}};
+    return info;
+}
+
+const TClassInfo& TFont::ClassInfo() const
+{
+    return StaticClassInfo();
 }

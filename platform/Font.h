@@ -9,6 +9,8 @@
 // conversion; drawing never rescales Height.
 #pragma once
 
+#include "platform/Persistent.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -74,7 +76,8 @@ inline constexpr TFontCharset RUSSIAN_CHARSET = 204;
 inline constexpr TFontCharset THAI_CHARSET = 222;
 inline constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 
-class TFont {
+// Stored as Charset, Color (0xRRGGBB), Height, Name, Pitch and Style.
+class TFont : public TPersistent {
 public:
     using TNotifyEvent = std::function<void(TFont& ASender)>;
 
@@ -114,6 +117,11 @@ public:
     // PixelsPerInch the height is copied, otherwise the point size, so a font
     // designed for the screen keeps its point size on a 600-dpi printer.
     void Assign(const TFont& ASource);
+    // The same from another TFont; other sources are refused.
+    void Assign(const TPersistent* ASource) override;
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
 
     // Called after every effective change (not for unchanged values).
     void SetOnChange(TNotifyEvent AHandler) { FOnChange = std::move(AHandler); }

@@ -1,5 +1,7 @@
 #include "platform/PenBrush.h"
 
+#include "platform/ClassInfo.h"
+
 #include <QList>
 
 TPen::TPen(const TPen& ASource) : FColor(ASource.FColor), FStyle(ASource.FStyle), FWidth(ASource.FWidth) {}
@@ -141,4 +143,43 @@ QBrush TBrush::ToQBrush() const
     case bsDiagCross: return QBrush(FColor, Qt::DiagCrossPattern);
     }
     return QBrush(FColor);
+}
+
+void TPen::Assign(const TPersistent* ASource)
+{
+    if (auto* pen = dynamic_cast<const TPen*>(ASource)) {
+        Assign(*pen);
+        return;
+    }
+    TPersistent::Assign(ASource);
+}
+
+const TClassInfo& TPen::StaticClassInfo()
+{
+    static const TClassInfo info{
+        QStringLiteral("TPen"),
+        &TPersistent::StaticClassInfo(),
+        {[] {
+             TPropInfo p;
+             p.Name = QStringLiteral("Color");
+             p.Kind = TPropKind::Integer;
+             p.Default = QVariant(0);
+             p.Get = [](const TPersistent& o) { return QVariant(int(static_cast<const TPen&>(o).Color().rgb() & 0xFFFFFF)); };
+             p.Set = [](TPersistent& o, const QVariant& v) {
+                 static_cast<TPen&>(o).SetColor(QColor(QRgb(v.toUInt() & 0xFFFFFF)));
+             };
+             return p;
+         }(),
+         props::Enum<TPen, TPenStyle>(QStringLiteral("Style"), &TPen::Style, &TPen::SetStyle,
+                                      {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+                                       "psInsideFrame"},
+                                      psSolid),
+         props::Integer<TPen>(QStringLiteral("Width"), &TPen::Width, &TPen::SetWidth, 1)},
+        {}};
+    return info;
+}
+
+const TClassInfo& TPen::ClassInfo() const
+{
+    return StaticClassInfo();
 }

@@ -2,6 +2,8 @@
 // QPen and QBrush when something is drawn.
 #pragma once
 
+#include "platform/Persistent.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QPen>
@@ -19,7 +21,8 @@ enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBD
 // dash-dot-dot 9/3/3/3/3/3), wider pens the same shapes in multiples of the
 // width (3/1, 1/1, 3/1/1/1, 3/1/1/1/1/1). psInsideFrame draws like psSolid for
 // lines; psClear draws nothing.
-class TPen {
+// Stored as Color (0xRRGGBB), Style and Width.
+class TPen : public TPersistent {
 public:
     using TNotifyEvent = std::function<void(TPen& ASender)>;
 
@@ -35,9 +38,14 @@ public:
     void SetWidth(int AValue); // negative values are taken as 1
 
     void Assign(const TPen& ASource);
+    // The same from another TPen; other sources are refused.
+    void Assign(const TPersistent* ASource) override;
     void SetOnChange(TNotifyEvent AHandler) { FOnChange = std::move(AHandler); }
 
     QPen ToQPen() const;
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
     bool operator==(const TPen& AOther) const
     {
         return FColor == AOther.FColor && FStyle == AOther.FStyle && FWidth == AOther.FWidth;

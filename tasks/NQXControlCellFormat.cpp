@@ -156,7 +156,11 @@ const TClassInfo& TNQXControlCellFormat::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXControlCellFormat"),
         &TPersistent::StaticClassInfo(),
-        {props::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
+        {props::Object<T, TPen>(QStringLiteral("TopBorderPen"), &T::TopBorderPen),
+         props::Object<T, TPen>(QStringLiteral("BottomBorderPen"), &T::BottomBorderPen),
+         props::Object<T, TPen>(QStringLiteral("RightBorderPen"), &T::RightBorderPen),
+         props::Object<T, TPen>(QStringLiteral("LeftBorderPen"), &T::LeftBorderPen),
+         props::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
          props::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false),
          margin("MarginBottom", &T::MarginBottom, &T::SetMarginBottom),
          margin("MarginTop", &T::MarginTop, &T::SetMarginTop),

@@ -7,6 +7,7 @@
 #include "foundation/NQXMargins.h"
 #include "foundation/NQXPrintConst.h"
 #include "platform/ListView.h"
+#include "platform/PenBrush.h"
 #include "platform/Printer.h"
 #include "platform/StoredData.h"
 #include "platform/StringGrid.h"
@@ -80,6 +81,8 @@ TEST_F(ControlTasks, MarginsAreValidatedAndZeroSurvivesStorage)
     EXPECT_THROW(task.SetCellFormat(nullptr), ENQXPrintvaneError);
     EXPECT_EQ(task.CellFormat().MarginLeft(), 3.0);
     task.CellFormat().SetMarginBottom(0);
+    task.FixedCellFormat().LeftBorderPen().SetWidth(3);
+    task.FixedCellFormat().LeftBorderPen().SetStyle(psDot);
     const QString text = stored_data::WriteComponent(task);
     EXPECT_TRUE(text.contains(QStringLiteral("  CellFormat.MarginsZero = '[bottom]'\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("CellFormat.MarginBottom")));
@@ -88,6 +91,8 @@ TEST_F(ControlTasks, MarginsAreValidatedAndZeroSurvivesStorage)
     EXPECT_EQ(back.CellFormat().MarginBottom(), 0.0);
     EXPECT_EQ(back.CellFormat().MarginTop(), 3.0);
     EXPECT_EQ(back.FixedCellFormat().MarginBottom(), 3.0);
+    EXPECT_EQ(back.FixedCellFormat().LeftBorderPen(), task.FixedCellFormat().LeftBorderPen());
+    EXPECT_EQ(back.CellFormat().LeftBorderPen().Width(), 1);
 }
 
 TEST_F(ControlTasks, CellFormatsAssignThroughTheirSetters)

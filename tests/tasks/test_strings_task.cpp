@@ -32,14 +32,20 @@ TEST(StringsTask, LinesAndOptionsAreCopiesAndStored)
     EXPECT_EQ(task.FormatOptions().Align(), laCenter);
     EXPECT_FALSE(task.FormatOptions().IsRTF()); // not taken over by the assignment
     task.FormatOptions().SetIsRTF(true);
+    task.FormatOptions().Font().SetName(QStringLiteral("Segoe UI"));
+    task.FormatOptions().Font().SetHeight(-12);
+    task.FormatOptions().Font().SetStyle({fsBold, fsUnderline});
+    task.FormatOptions().Font().SetColor(QColor(0x12, 0x34, 0x56));
 
     const QString text = stored_data::WriteComponent(task);
+    EXPECT_TRUE(text.contains(QStringLiteral("  FormatOptions.Font.Style = [fsBold, fsUnderline]\n"))) << text.toStdString();
     TNQXStringsPrintTask back(nullptr);
     stored_data::ReadComponent(text, back);
     EXPECT_EQ(back.Lines().ToStringList(), lines.ToStringList());
     EXPECT_EQ(back.FormatOptions().Align(), laCenter);
     EXPECT_EQ(back.FormatOptions().TabSize(), 4);
     EXPECT_TRUE(back.FormatOptions().IsRTF());
+    EXPECT_EQ(back.FormatOptions().Font(), task.FormatOptions().Font());
 }
 
 TEST(StringsTask, LoadFromRtfTakesTheEditorsSource)
