@@ -1,0 +1,76 @@
+// A printer helper with a fixed number of pages on an offline printer (A4,
+// no system printer), so the preview's arithmetic runs on every machine; and
+// a recorder of the messages the error handler would show.
+#pragma once
+
+#include "engine/NQXPrinter.h"
+#include "engine/NQXPrinterHelper.h"
+#include "platform/Canvas.h"
+#include "platform/ErrorHandling.h"
+#include "platform/Printer.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+class TFakeHelper : public TNQXPrinterHelper {
+public:
+    explicit TFakeHelper(int APages)
+        : Pages(APages)
+    {
+        Printer.GetSysPrinter().SetPrinterIndex(-1);
+        Printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+    }
+    void SetMargins(const TNQXDoubleRect&) override {}
+    TNQXDoubleRect GetMargins() override { return {}; }
+    void AddListener(TNQXPrinterListener* ALst) override { Listeners.push_back(ALst); }
+    void RemoveListener(TNQXPrinterListener* ALst) override
+    {
+        Listeners.erase(std::remove(Listeners.begin(), Listeners.end(), ALst), Listeners.end());
+    }
+    TNQXPrinterBase* GetPrinter() override { return &Printer; }
+    void PrintPages(TNQXPrintOperationRange, int, int) override {}
+    int GetPagesCount(TNQXPrintOperationRange) override { return Pages; }
+    void DrawPage(TNQXPrintOperationRange, int APage, TCanvas& ACanvas, const QRect& ARect) override
+    {
+        Drawn.push_back(APage);
+        ACanvas.Brush().SetColor(Qt::white);
+        ACanvas.FillRect(ARect);
+    }
+    void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName) override
+    {
+        Saved.push_back({ARange, APage, AFileName});
+    }
+    // Tells the listeners as the printer does after a change.
+    void RefreshListeners()
+    {
+        for (TNQXPrinterListener* l : std::vector<TNQXPrinterListener*>(Listeners))
+            l->Refresh(ChangeKinds({pcPrinterSettings}));
+    }
+
+    struct TSave {
+        TNQXPrintOperationRange Range;
+        int Page;
+        QString FileName;
+    };
+    TNQXPrinter Printer{nullptr};
+    int Pages;
+    std::vector<TNQXPrinterListener*> Listeners;
+    std::vector<int> Drawn;
+    std::vector<TSave> Saved;
+};
+
+// Records reported errors instead of showing a message box, for its lifetime.
+class TErrorRecorder {
+public:
+    TErrorRecorder()
+        : FPrevious(SetErrorReporter([this](const QString& AMessage) { Messages << AMessage; }))
+    {
+    }
+    ~TErrorRecorder() { SetErrorReporter(FPrevious); }
+    QStringList Messages;
+
+private:
+    TErrorReporter FPrevious;
+};
