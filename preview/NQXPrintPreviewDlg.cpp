@@ -41,6 +41,12 @@ TNQXPrintPreviewForm::TNQXPrintPreviewForm(QWidget* AParent)
     setWindowTitle(QStringLiteral("Print Preview"));
     setAttribute(Qt::WA_AlwaysShowToolTips);
     const double ppi = screen() ? screen()->logicalDotsPerInch() : 96;
+    // The designed font, 8 points at 96 ppi; without it, its metric look-alike.
+    QFont formFont;
+    formFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    formFont.setStyleHint(QFont::SansSerif);
+    formFont.setPixelSize(Scaled(11, ppi));
+    setFont(formFont);
 
     FPrintPanel = new TNQXPrintPreviewPanel(this);
     FStatusBar = new TNQXPrintStatusBar(this);

@@ -430,6 +430,7 @@ void TNQXPrintToolBar::UpdateBar()
             FScaleCombo->setCurrentIndex(index);
             if (index < 0)
                 SetScaleComboTextFromPanel();
+            FScaleCombo->lineEdit()->setCursorPosition(0); // show the text's start in the narrow box
         }
     }
     FUpdating = false;
