@@ -106,7 +106,9 @@ void TPrinter::Refresh()
 {
     CheckNotPrinting();
     FPrinters = QPrinterInfo::availablePrinterNames();
-    if (FSelected && !FPrinters.contains(FQtPrinter->printerName()))
+    if (FFileDeviceDpi > 0)
+        FPrinters.append(FileDeviceName());
+    if (FSelected && !FFileDevice && !FPrinters.contains(FQtPrinter->printerName()))
         FSelected = false;
 }
 
@@ -114,7 +116,38 @@ int TPrinter::PrinterIndex() const
 {
     if (!FSelected)
         return -1;
-    return static_cast<int>(FPrinters.indexOf(FQtPrinter->printerName()));
+    return static_cast<int>(FPrinters.indexOf(FFileDevice ? FileDeviceName() : FQtPrinter->printerName()));
+}
+
+QString TPrinter::FileDeviceName()
+{
+    // CUPS queue names cannot hold a space, so no queue can take this name.
+    return QStringLiteral("File output");
+}
+
+void TPrinter::SelectFileDevice(int AResolutionDpi)
+{
+    CheckNotPrinting();
+    if (AResolutionDpi <= 0)
+        throw EPrinter(QStringLiteral("Bad resolution for the file device: %1 dpi").arg(AResolutionDpi));
+    FFileDeviceDpi = AResolutionDpi;
+    if (!FPrinters.contains(FileDeviceName()))
+        FPrinters.append(FileDeviceName());
+    SelectByName(FileDeviceName());
+    SelectFileDeviceDefaults();
+}
+
+void TPrinter::SelectFileDeviceDefaults()
+{
+    FQtPrinter->setPageSize(QPageSize(QPageSize::A4));
+    FQtPrinter->setPageOrientation(QPageLayout::Portrait);
+    FQtPrinter->setCopyCount(1);
+    FQtPrinter->setCollateCopies(true);
+    FQtPrinter->setDuplex(QPrinter::DuplexNone);
+    FQtPrinter->setColorMode(QPrinter::Color);
+    FQtPrinter->setResolution(FFileDeviceDpi);
+    FQtPrinter->setPaperSource(QPrinter::Auto);
+    KeepDeviceMargins();
 }
 
 void TPrinter::SetPrinterIndex(int AIndex)
@@ -201,8 +234,13 @@ void TPrinter::GetPrinter(QString& ADevice, QString& ADriver, QString& APort, QB
     const QPrinterInfo info = QPrinterInfo::printerInfo(mode.DeviceName);
     const QByteArray block = EncodeDeviceMode(mode);
     ADevice = mode.DeviceName;
-    ADriver = info.makeAndModel().isEmpty() ? QStringLiteral("CUPS") : info.makeAndModel();
-    APort = info.location();
+    if (FFileDevice) {
+        ADriver = QStringLiteral("PDF");
+        APort.clear();
+    } else {
+        ADriver = info.makeAndModel().isEmpty() ? QStringLiteral("CUPS") : info.makeAndModel();
+        APort = info.location();
+    }
     ADevMode = block;
 }
 
@@ -241,7 +279,7 @@ TDeviceMode TPrinter::DeviceMode() const
     const QPageSize pageSize = layout.pageSize();
     const QSizeF sizeMm = pageSize.size(QPageSize::Millimeter);
     TDeviceMode mode;
-    mode.DeviceName = FQtPrinter->printerName();
+    mode.DeviceName = FFileDevice ? FileDeviceName() : FQtPrinter->printerName();
     mode.PaperSize = static_cast<int>(pageSize.id());
     mode.PaperWidthTenthsMm = TenthsMm(sizeMm.width());
     mode.PaperLengthTenthsMm = TenthsMm(sizeMm.height());
@@ -273,6 +311,9 @@ void TPrinter::BeginDoc()
 {
     CheckNotPrinting();
     CheckSelected();
+    if (FFileDevice)
+        throw EPrinter(QStringLiteral("\"%1\" has no print queue: its pages can only be saved as files")
+                           .arg(FileDeviceName()));
     FQtPrinter->setDocName(FTitle);
     KeepDeviceMargins();
     auto painter = std::make_unique<QPainter>();
@@ -323,6 +364,15 @@ void TPrinter::CheckNotPrinting() const
 
 void TPrinter::SelectByName(const QString& AName)
 {
+    if (FFileDeviceDpi > 0 && AName == FileDeviceName()) {
+        FQtPrinter->setOutputFormat(QPrinter::PdfFormat);
+        FFileDevice = true;
+        FSelected = true;
+        return;
+    }
+    FFileDevice = false;
+    if (FQtPrinter->outputFormat() != QPrinter::NativeFormat)
+        FQtPrinter->setOutputFormat(QPrinter::NativeFormat);
     FQtPrinter->setPrinterName(AName);
     if (FQtPrinter->printerName() != AName || FQtPrinter->outputFormat() != QPrinter::NativeFormat)
         throw EPrinter(QStringLiteral("Printer \"%1\" cannot be selected").arg(AName));
@@ -331,6 +381,10 @@ void TPrinter::SelectByName(const QString& AName)
 
 void TPrinter::ApplyDefaults()
 {
+    if (FFileDevice) {
+        SelectFileDeviceDefaults();
+        return;
+    }
     const QPrinterInfo info = QPrinterInfo::printerInfo(FQtPrinter->printerName());
     const QPageSize pageSize = info.defaultPageSize();
     if (pageSize.isValid())

@@ -67,6 +67,15 @@ public:
 
     // Index of the selected printer in Printers(); -1 when none is selected.
     int PrinterIndex() const;
+
+    // A device with no print queue behind it, for pages that are only saved
+    // as files: A4 portrait at AResolutionDpi with no unprintable edges. It is
+    // added to Printers() under FileDeviceName() (so it counts as installed
+    // from now on and survives Refresh) and selected. Its settings can be
+    // changed like any printer's, but no document can be started on it.
+    void SelectFileDevice(int AResolutionDpi);
+    bool IsFileDevice() const { return FSelected && FFileDevice; }
+    static QString FileDeviceName();
     // Selects a printer with its default settings; -1 selects none. An index
     // outside -1..Printers().size()-1 raises EPrinter. Refused while printing.
     void SetPrinterIndex(int AIndex);
@@ -126,6 +135,7 @@ private:
     void CheckSelected() const;
     void CheckNotPrinting() const;
     void SelectByName(const QString& AName);
+    void SelectFileDeviceDefaults();
     void ApplyDefaults();
     void ApplyDeviceMode(const TDeviceMode& AMode);
     void KeepDeviceMargins();
@@ -136,6 +146,8 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
     QStringList FPrinters;
     bool FSelected = false;
+    bool FFileDevice = false; // the selection is the file device
+    int FFileDeviceDpi = 0;
     int FPageNumber = 0;
     int FDefaultResolutionDpi = 0;
     QString FTitle;
