@@ -1,0 +1,315 @@
+#include "cli/CliOptions.h"
+
+#include "cli/CliError.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+QString Quoted(const QString& AText)
+{
+    return u'\'' + AText + u'\'';
+}
+
+int ParsePositive(const QString& AOption, const QString& AValue)
+{
+    bool ok = false;
+    const int n = AValue.toInt(&ok);
+    if (!ok || n < 1)
+        throw TCliError(QStringLiteral("%1 needs a whole number of at least 1, not %2").arg(AOption, Quoted(AValue)));
+    return n;
+}
+
+// "A-B", "A-", "-B" or "N"; 1-based and inclusive.
+void ParsePages(const QString& AValue, TCliOptions& AOptions)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d*)\\s*(-?)\\s*(\\d*)\\s*$"));
+    const QRegularExpressionMatch m = form.match(AValue);
+    const bool dash = m.hasMatch() && !m.captured(2).isEmpty();
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(3).isEmpty()) || (!dash && !m.captured(3).isEmpty()))
+        throw TCliError(QStringLiteral("bad page range %1: give A-B, A-, -B or N (pages count from 1)").arg(Quoted(AValue)));
+    bool ok = true;
+    const int first = m.captured(1).isEmpty() ? 1 : m.captured(1).toInt(&ok);
+    const int last = dash ? (m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(&ok)) : first;
+    if (!ok || first < 1 || (last != 0 && last < first))
+        throw TCliError(QStringLiteral("bad page range %1: give A-B, A-, -B or N (pages count from 1)").arg(Quoted(AValue)));
+    AOptions.FirstPage = first;
+    AOptions.LastPage = last;
+}
+
+TNQXDoubleRect ParseMargins(const QString& AValue)
+{
+    const QStringList parts = AValue.split(u',');
+    double v[4] = {};
+    bool good = parts.size() == 4;
+    for (int i = 0; good && i < 4; ++i)
+        v[i] = parts[i].trimmed().toDouble(&good);
+    if (!good)
+        throw TCliError(QStringLiteral("bad margins %1: give four numbers LEFT,TOP,RIGHT,BOTTOM").arg(Quoted(AValue)));
+    // Values the suite refuses (negative, too large) reach it and are refused there.
+    return {v[0], v[1], v[2], v[3]};
+}
+
+TFontOption ParseFont(const QString& AValue)
+{
+    const QStringList parts = AValue.split(u',');
+    TFontOption font;
+    font.Family = parts.value(0).trimmed();
+    bool good = !font.Family.isEmpty() && parts.size() >= 2;
+    if (good) {
+        const double size = parts[1].trimmed().toDouble(&good);
+        good = good && size >= 1 && size <= 1638;
+        if (good)
+            font.SizePoints = int(std::nearbyint(size));
+    }
+    for (int i = 2; good && i < parts.size(); ++i) {
+        const QString style = parts[i].trimmed().toLower();
+        if (style == QLatin1String("bold"))
+            font.Bold = true;
+        else if (style == QLatin1String("italic"))
+            font.Italic = true;
+        else
+            good = false;
+    }
+    if (!good)
+        throw TCliError(QStringLiteral("bad font %1: give \"FAMILY,SIZE[,bold][,italic]\"").arg(Quoted(AValue)));
+    return font;
+}
+
+template <class T>
+T Choice(const QString& AOption, const QString& AValue, const std::map<QString, T>& AChoices)
+{
+    const auto it = AChoices.find(AValue.toLower());
+    if (it != AChoices.end())
+        return it->second;
+    QStringList names;
+    for (const auto& [name, value] : AChoices)
+        names << name;
+    throw TCliError(QStringLiteral("%1 takes %2, not %3").arg(AOption, names.join(u'|'), Quoted(AValue)));
+}
+
+using TSetter = std::function<void(TCliOptions&, const QString& AName, const QString& AValue)>;
+
+struct TOptionSpec {
+    QString Long;
+    QChar Short; // null when the option has no short form
+    bool TakesValue;
+    TSetter Set;
+};
+
+const std::vector<TOptionSpec>& Specs()
+{
+    static const std::vector<TOptionSpec> specs = {
+        {"output", u'o', true, [](TCliOptions& o, const QString&, const QString& v) { o.OutputFile = v; }},
+        {"pages", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { ParsePages(v, o); }},
+        {"copies", QChar(), true,
+         [](TCliOptions& o, const QString& n, const QString& v) { o.Copies = ParsePositive(n, v); }},
+        {"title", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.Title = v; }},
+        {"header", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.HeaderFile = v; }},
+        {"footer", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.FooterFile = v; }},
+        {"no-header", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.NoHeader = true; }},
+        {"no-footer", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.NoFooter = true; }},
+        {"units", QChar(), true,
+         [](TCliOptions& o, const QString& n, const QString& v) {
+             o.Units = Choice<TNQXMeasureUnits>(n, v, {{"mm", unMillimeters}, {"in", unInches}});
+         }},
+        {"margins", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.Margins = ParseMargins(v); }},
+        {"font", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.Font = ParseFont(v); }},
+        {"align", QChar(), true,
+         [](TCliOptions& o, const QString& n, const QString& v) {
+             o.Align = Choice<TNQXTextAlignment>(
+                 n, v, {{"left", laLeft}, {"right", laRight}, {"center", laCenter}, {"justify", laWidth}});
+         }},
+        {"tab-size", QChar(), true,
+         [](TCliOptions& o, const QString& n, const QString& v) { o.TabSize = ParsePositive(n, v); }},
+        {"reflow", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Reflow = true; }},
+        {"type", QChar(), true,
+         [](TCliOptions& o, const QString& n, const QString& v) {
+             o.Type = Choice<TInputType>(n, v,
+                                         {{"text", TInputType::Text},
+                                          {"rtf", TInputType::Rtf},
+                                          {"csv", TInputType::Csv},
+                                          {"tsv", TInputType::Tsv}});
+         }},
+        {"count", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Count = true; }},
+        {"layout-json", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.LayoutJson = true; }},
+        {"help", u'h', false, [](TCliOptions& o, const QString&, const QString&) { o.Help = true; }},
+        {"version", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Version = true; }},
+    };
+    return specs;
+}
+
+const TOptionSpec* FindLong(const QString& AName)
+{
+    for (const TOptionSpec& s : Specs())
+        if (s.Long == AName)
+            return &s;
+    return nullptr;
+}
+
+const TOptionSpec* FindShort(QChar AName)
+{
+    for (const TOptionSpec& s : Specs())
+        if (!s.Short.isNull() && s.Short == AName)
+            return &s;
+    return nullptr;
+}
+
+bool LooksLikeOption(const QString& AArg)
+{
+    return AArg.size() > 1 && AArg.startsWith(u'-');
+}
+
+// Words from AFrom on that are not options or their values.
+int FileWordsFrom(const QStringList& AArgs, int AFrom)
+{
+    int words = 0;
+    for (int i = AFrom; i < AArgs.size(); ++i) {
+        const QString& arg = AArgs[i];
+        if (arg == QLatin1String("--"))
+            return words + int(AArgs.size()) - i - 1;
+        if (!LooksLikeOption(arg)) {
+            ++words;
+            continue;
+        }
+        const TOptionSpec* spec = arg.startsWith(QLatin1String("--")) ? FindLong(arg.mid(2)) : nullptr;
+        if (!arg.startsWith(QLatin1String("--")) && arg.size() == 2)
+            spec = FindShort(arg.at(1));
+        if (spec && spec->TakesValue)
+            ++i; // its value
+    }
+    return words;
+}
+
+} // namespace
+
+TCliOptions ParseCommandLine(const QStringList& AArgs)
+{
+    TCliOptions options;
+    QStringList files;
+    bool onlyFiles = false;
+    for (int i = 0; i < AArgs.size(); ++i) {
+        const QString& arg = AArgs[i];
+        if (onlyFiles || !LooksLikeOption(arg)) {
+            files << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        // -P / --printer take the next word as the printer's name only when
+        // another word follows that can be the file.
+        const bool isLong = arg.startsWith(QLatin1String("--"));
+        if (arg == QLatin1String("-P") || arg == QLatin1String("--printer")) {
+            options.Print = true;
+            const bool nameFollows = i + 1 < AArgs.size() && !LooksLikeOption(AArgs[i + 1]) && AArgs[i + 1] != u'-' &&
+                                     (onlyFiles || FileWordsFrom(AArgs, i + 2) > 0);
+            if (nameFollows)
+                options.PrinterName = AArgs[++i];
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--printer="))) {
+            options.Print = true;
+            options.PrinterName = arg.mid(10);
+            continue;
+        }
+        if (!isLong && arg.startsWith(QLatin1String("-P"))) {
+            options.Print = true;
+            options.PrinterName = arg.mid(2);
+            continue;
+        }
+
+        const TOptionSpec* spec = nullptr;
+        QString name, value;
+        bool hasValue = false;
+        if (isLong) {
+            const qsizetype eq = arg.indexOf(u'=');
+            name = arg.mid(2, eq < 0 ? -1 : eq - 2);
+            if (eq >= 0) {
+                value = arg.mid(eq + 1);
+                hasValue = true;
+            }
+            spec = FindLong(name);
+            name = QStringLiteral("--") + name;
+        } else {
+            spec = FindShort(arg.at(1));
+            name = arg.left(2);
+            if (arg.size() > 2) {
+                value = arg.mid(2);
+                hasValue = true;
+            }
+        }
+        if (!spec)
+            throw TCliError(QStringLiteral("unknown option %1 (see --help)").arg(Quoted(isLong ? name : arg)));
+        if (spec->TakesValue && !hasValue) {
+            if (i + 1 >= AArgs.size())
+                throw TCliError(QStringLiteral("%1 needs a value (see --help)").arg(name));
+            value = AArgs[++i];
+            hasValue = true;
+        } else if (!spec->TakesValue && hasValue) {
+            throw TCliError(QStringLiteral("%1 takes no value").arg(isLong ? name : arg.left(2)));
+        }
+        spec->Set(options, name, value);
+    }
+    if (options.Help || options.Version)
+        return options;
+    if (files.isEmpty())
+        throw TCliError(QStringLiteral("no input file (give FILE, or - for standard input; see --help)"));
+    if (files.size() > 1)
+        throw TCliError(QStringLiteral("one input file at a time, not %1 (%2)").arg(files.size()).arg(files.join(u' ')));
+    options.InputFile = files.first();
+    if (!options.Count && !options.LayoutJson && options.OutputFile.isEmpty() && !options.Print)
+        throw TCliError(QStringLiteral("nothing to do: give -o FILE, -P [PRINTER], --count or --layout-json"));
+    return options;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: printvane [options] FILE\n"
+        "Lays FILE out on printed pages with a header and footer, then writes the\n"
+        "pages to files or prints them. FILE is plain text; .rtf is rich text;\n"
+        ".csv and .tsv are tables whose first row is the header row; - reads\n"
+        "standard input (rich text when it starts with {\\rtf).\n"
+        "\n"
+        "Output:\n"
+        "  -o, --output FILE       .pdf: all pages in one file; .wmf .emf .svg .png:\n"
+        "                          one file per page, NAME-1.EXT, NAME-2.EXT, ...\n"
+        "  -P, --printer [NAME]    print on that system printer; without NAME (or\n"
+        "                          as the last option before FILE) the default one\n"
+        "  --pages A-B             only these pages (from 1; A-, -B and N work too)\n"
+        "  --copies N              copies to print\n"
+        "  --count                 print the number of pages and exit\n"
+        "  --layout-json           print the pages and their parts as JSON and exit\n"
+        "\n"
+        "Page:\n"
+        "  --title T               the document title (default: the file's name)\n"
+        "  --header FILE           header template, RTF or text; the fields [Page],\n"
+        "  --footer FILE           [PagesCount], [Title], [Date], [DateTime] work\n"
+        "  --no-header, --no-footer\n"
+        "                          default header: the title over \"Page [Page] of\n"
+        "                          [PagesCount]\"; default footer: the page line\n"
+        "  --units mm|in           units of --margins (default: the locale's)\n"
+        "  --margins L,T,R,B       page margins\n"
+        "\n"
+        "Text:\n"
+        "  --font \"FAMILY,SIZE[,bold][,italic]\"\n"
+        "                          default \"Liberation Mono,10\" for text,\n"
+        "                          \"Liberation Sans,10\" for tables\n"
+        "  --align left|right|center|justify\n"
+        "  --tab-size N            columns per tab stop (default 8)\n"
+        "  --reflow                let text run on across its line breaks\n"
+        "  --type text|rtf|csv|tsv read FILE as this type whatever its name\n"
+        "\n"
+        "  -h, --help              this text\n"
+        "  --version               the version\n"
+        "\n"
+        "Pages written to files are laid out on an A4 sheet at 600 dpi, unless\n"
+        "-P names the printer whose sheet to use. Errors go to standard error in\n"
+        "one line, with exit status 2; nothing is left half-written.\n");
+}

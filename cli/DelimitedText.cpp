@@ -1,0 +1,54 @@
+#include "cli/DelimitedText.h"
+
+std::vector<QStringList> ParseDelimitedText(const QString& AText, QChar ASeparator)
+{
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;      // inside a quoted field
+    bool fieldStarted = false; // the current row has content or a separator
+    const qsizetype n = AText.size();
+    auto endField = [&] {
+        row << field;
+        field.clear();
+    };
+    auto endRow = [&] {
+        endField();
+        rows.push_back(row);
+        row.clear();
+        fieldStarted = false;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = AText[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < n && AText[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == ASeparator) {
+            endField();
+            fieldStarted = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
+                ++i;
+            endRow();
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !field.isEmpty() || quoted)
+        endRow();
+    return rows;
+}

@@ -1,0 +1,155 @@
+#include "cli/LayoutJson.h"
+
+#include "document/NQXDocModel.h"
+#include "document/NQXDocTable.h"
+#include "document/NQXPageLayout.h"
+#include "document/NQXPrintablePage.h"
+#include "engine/NQXPrinter.h"
+#include "platform/Printer.h"
+#include "tasks/NQXLayoutRenderPrintTask.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace {
+
+// Appends to a buffer that is flushed to the stream as it fills, so a large
+// document never holds its whole JSON in memory.
+class TJsonOut {
+public:
+    explicit TJsonOut(std::FILE* AOut)
+        : FOut(AOut)
+    {
+        FBuffer.reserve(kFlushBytes + 4096);
+    }
+    ~TJsonOut() { Flush(); }
+
+    TJsonOut& Raw(const char* AText)
+    {
+        FBuffer.append(AText);
+        return More();
+    }
+    TJsonOut& Number(long long AValue)
+    {
+        FBuffer.append(QByteArray::number(AValue));
+        return More();
+    }
+    TJsonOut& String(const QString& AText)
+    {
+        FBuffer.append('"');
+        const qsizetype n = AText.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = AText[i].unicode();
+            switch (u) {
+            case u'"': FBuffer.append("\\\""); break;
+            case u'\\': FBuffer.append("\\\\"); break;
+            case u'\n': FBuffer.append("\\n"); break;
+            case u'\r': FBuffer.append("\\r"); break;
+            case u'\t': FBuffer.append("\\t"); break;
+            default:
+                if (u < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(u));
+                    FBuffer.append(escaped);
+                } else if (u < 0x80) {
+                    FBuffer.append(char(u));
+                } else {
+                    // A surrogate pair is encoded as the one character it is.
+                    const qsizetype len = AText[i].isHighSurrogate() && i + 1 < n && AText[i + 1].isLowSurrogate() ? 2 : 1;
+                    FBuffer.append(AText.mid(i, len).toUtf8());
+                    i += len - 1;
+                }
+            }
+        }
+        FBuffer.append('"');
+        return More();
+    }
+    TJsonOut& Rect(const TNQXRect& ARect)
+    {
+        return Raw("[").Number(ARect.Left).Raw(", ").Number(ARect.Top).Raw(", ").Number(ARect.Right).Raw(", ").Number(ARect.Bottom).Raw("]");
+    }
+    void Flush()
+    {
+        if (!FBuffer.isEmpty())
+            std::fwrite(FBuffer.constData(), 1, size_t(FBuffer.size()), FOut);
+        FBuffer.clear();
+    }
+
+private:
+    static constexpr qsizetype kFlushBytes = 1 << 20;
+    TJsonOut& More()
+    {
+        if (FBuffer.size() >= kFlushBytes)
+            Flush();
+        return *this;
+    }
+    std::FILE* FOut;
+    QByteArray FBuffer;
+};
+
+void WriteLines(TJsonOut& AOut, const TStrings& ALines)
+{
+    AOut.Raw("[");
+    for (int i = 0; i < ALines.Count(); ++i) {
+        if (i > 0)
+            AOut.Raw(", ");
+        AOut.String(ALines.Get(i));
+    }
+    AOut.Raw("]");
+}
+
+// A text part of a table cell is tagged with its cell.
+void WritePart(TJsonOut& AOut, const TNQXDocElement& AElement)
+{
+    const TNQXRect rect{AElement.Left(), AElement.Top(), AElement.Left() + AElement.Width(),
+                        AElement.Top() + AElement.Height()};
+    AOut.Raw("\"rect\": ").Rect(rect).Raw(", ");
+    if (const auto* text = dynamic_cast<const TNQXTextBlock*>(&AElement)) {
+        const bool cell = dynamic_cast<const TNQXTableCell*>(text->Tag()) != nullptr;
+        if (text->IsRTF()) {
+            AOut.Raw(cell ? "\"kind\": \"richcell\"" : "\"kind\": \"richtext\"");
+            AOut.Raw(", \"firstChar\": ").Number(text->StartPos()).Raw(", \"endChar\": ").Number(text->EndPos());
+        } else {
+            AOut.Raw(cell ? "\"kind\": \"cell\"" : "\"kind\": \"text\"").Raw(", \"lines\": ");
+            WriteLines(AOut, text->Strings());
+        }
+    } else if (dynamic_cast<const TNQXDocImage*>(&AElement)) {
+        AOut.Raw("\"kind\": \"image\"");
+    } else {
+        AOut.Raw("\"kind\": \"other\"");
+    }
+}
+
+} // namespace
+
+void WriteLayoutJson(const TNQXLayoutRenderPrintTask& ATask, std::FILE* AOut)
+{
+    const TNQXPrinter& printer = *ATask.Printer();
+    const TNQXCustomPageLayout& layout = *ATask.Layout();
+    const QRect frame = printer.FrameRectPixels();
+    const TNQXRect content{frame.left(), frame.top() + printer.HeaderHeightPixels(), frame.left() + frame.width(),
+                           frame.top() + frame.height() - printer.FooterHeightPixels()};
+
+    TJsonOut out(AOut);
+    out.Raw("{\n  \"title\": ").String(printer.Title());
+    out.Raw(",\n  \"dpi\": ").Number(printer.GetSysPrinter().DeviceCaps().LogPixelsX);
+    out.Raw(",\n  \"sheetPixels\": [").Number(printer.PageWidthFullPixels()).Raw(", ").Number(printer.PageHeightFullPixels()).Raw("]");
+    out.Raw(",\n  \"contentRect\": ").Rect(content);
+    out.Raw(",\n  \"pageCount\": ").Number(layout.PagesCount());
+    out.Raw(",\n  \"pages\": [");
+    for (int p = 0; p < layout.PagesCount(); ++p) {
+        const TNQXPrintablePage& page = *layout.GetPage(p);
+        out.Raw(p > 0 ? ",\n    {" : "\n    {").Raw("\"page\": ").Number(page.PageNumber()).Raw(", \"parts\": [");
+        bool first = true;
+        for (const TNQXPageArea* area : page.PageAreas())
+            for (int e = 0; e < area->DocElementsCount(); ++e) {
+                out.Raw(first ? "\n      {" : ",\n      {");
+                first = false;
+                out.Raw("\"page\": ").Number(page.PageNumber()).Raw(", ");
+                WritePart(out, *area->GetDocElement(e));
+                out.Raw("}");
+            }
+        out.Raw(first ? "]}" : "\n    ]}");
+    }
+    out.Raw("\n  ]\n}\n");
+}

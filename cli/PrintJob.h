@@ -1,0 +1,43 @@
+// One run of the tool: a printer component set up for the output (a system
+// printer, or the file device when pages only go to files), the print task
+// holding the document, and for tables the grid the task reads. Owns all
+// three; the task goes first, so it finalizes its pages on a live printer.
+#pragma once
+
+#include "cli/CliOptions.h"
+#include "cli/InputLoader.h"
+#include "platform/Component.h"
+
+class TNQXLayoutRenderPrintTask;
+class TNQXPrinter;
+class TStringGrid;
+
+class TPrintJob {
+public:
+    // Resolution of the file device: fine enough for vector output.
+    static constexpr int kFileResolutionDpi = 600;
+
+    // Sets up the printer (raises TCliError for a printer that is not there,
+    // the suite's errors for settings it refuses) and the task.
+    TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput);
+    ~TPrintJob();
+    TPrintJob(const TPrintJob&) = delete;
+    TPrintJob& operator=(const TPrintJob&) = delete;
+
+    // Lays the document out; raises TCliError when no page came out of it.
+    void PreparePages();
+    int PagesCount() const;
+
+    TNQXPrinter& Printer() const { return *FPrinter; }
+    TNQXLayoutRenderPrintTask& Task() const { return *FTask; }
+
+private:
+    void SelectDevice(const TCliOptions& AOptions);
+    void SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTitle);
+    void CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
+    void CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
+
+    TComponentPtr<TNQXPrinter> FPrinter;
+    TComponentPtr<TStringGrid> FGrid;
+    TComponentPtr<TNQXLayoutRenderPrintTask> FTask;
+};
