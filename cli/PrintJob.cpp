@@ -172,8 +172,16 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
     if (AOptions.Units)
         task->SetUnits(*AOptions.Units);
     const TFontOption font = AOptions.Font.value_or(TFontOption{QStringLiteral("Liberation Sans")});
-    ApplyText(task->CellFormat().TextFormat(), AOptions, font);
-    ApplyText(task->FixedCellFormat().TextFormat(), AOptions, font, true);
+    // Tight cells, as a table read from a file is dense: 1 mm beside the
+    // text, 0.5 mm above and below.
+    const double mm = task->RealUnits() == unInches ? 1 / kMillimetersPerInch : 1.0;
+    for (TNQXControlCellFormat* format : {&task->CellFormat(), &task->FixedCellFormat()}) {
+        ApplyText(format->TextFormat(), AOptions, font, format == &task->FixedCellFormat());
+        format->SetMarginLeft(1.0 * mm);
+        format->SetMarginRight(1.0 * mm);
+        format->SetMarginTop(0.5 * mm);
+        format->SetMarginBottom(0.5 * mm);
+    }
     task->SetGrid(FGrid.get());
     FTask.reset(task.release());
 }

@@ -132,6 +132,8 @@ TEST_F(Cli, ProblemsAreOneLineWithStatusTwoAndWriteNothing)
         {{"-o", out}, "no input file"},
         {{Path("in.txt"), Path("in.txt"), "-o", out}, "one input file at a time"},
         {{Path("in.txt"), "-o"}, "-o needs a value"},
+        {{Path("in.txt"), "-o", Path("no/such/folder/out.pdf")}, "cannot write"},
+        {{Path("in.txt"), "-o", Path("no/such/folder/out.wmf")}, "the folder does not exist"},
     };
     for (const TCase& c : cases) {
         const TRun run = RunCli(c.Args);
@@ -336,6 +338,12 @@ TEST_F(Cli, WmfPagesAreReadByWmf2svgWithThePagesWords)
     EXPECT_TRUE(WithoutSpaces(SvgTextContent(first)).contains(QStringLiteral("Line1oftheprintedsample")));
     EXPECT_TRUE(WithoutSpaces(SvgTextContent(first)).contains(QStringLiteral("Page1of%1").arg(pages)));
     EXPECT_TRUE(WithoutSpaces(SvgTextContent(last)).contains(QStringLiteral("Line150oftheprintedsample")));
+
+    // A range keeps the document's page numbers in the names.
+    const TRun range = RunCli({"--pages", "2", Path("in.txt"), "-o", Path("only.svg")});
+    ASSERT_EQ(range.Exit, 0) << range.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(Path("only-2.svg")));
+    EXPECT_FALSE(QFile::exists(Path("only-1.svg")));
 }
 
 TEST_F(Cli, PrintsOnTheCupsPdfPrinterAsManyPagesAsCounted)
