@@ -69,25 +69,29 @@ void TStringGrid::SetCell(int ACol, int ARow, const QString& AValue)
         setItem(ARow, ACol, it);
     }
     it->setText(AValue);
-    ShowFixed();
+    StyleCell(*it, ACol, ARow);
 }
 
 // Fixed cells look like headers: shaded and not editable.
+void TStringGrid::StyleCell(QTableWidgetItem& AItem, int ACol, int ARow) const
+{
+    const bool isFixed = ARow < FFixedRows || ACol < FFixedCols;
+    AItem.setBackground(isFixed ? palette().button() : QBrush());
+    AItem.setFlags(isFixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+}
+
 void TStringGrid::ShowFixed()
 {
-    const QBrush fixed = palette().button();
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c) {
             QTableWidgetItem* it = item(r, c);
-            const bool isFixed = r < FFixedRows || c < FFixedCols;
             if (!it) {
-                if (!isFixed)
+                if (r >= FFixedRows && c >= FFixedCols)
                     continue;
-                it = new QTableWidgetItem;
+                it = new QTableWidgetItem; // owned by the table
                 setItem(r, c, it);
             }
-            it->setBackground(isFixed ? fixed : QBrush());
-            it->setFlags(isFixed ? (Qt::ItemIsEnabled) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+            StyleCell(*it, c, r);
         }
 }
 

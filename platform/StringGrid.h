@@ -31,7 +31,9 @@ public:
     static const TClassInfo& StaticClassInfo();
 
 private:
+    // Styles every cell; for changes of size or of the fixed counts.
     void ShowFixed();
+    void StyleCell(QTableWidgetItem& AItem, int ACol, int ARow) const;
 
     int FFixedCols = 1;
     int FFixedRows = 1;

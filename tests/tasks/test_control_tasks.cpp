@@ -235,3 +235,17 @@ TEST_F(ControlTasks, StoredReferencesComeBack)
     EXPECT_EQ(task2->Units(), unInches);
     EXPECT_EQ(task2->CellFormat().MarginTop(), 0.12);
 }
+
+TEST_F(ControlTasks, GridKeepsFixedCellsStyledAsTheyChange)
+{
+    TStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetCell(1, 1, QStringLiteral("body"));
+    EXPECT_TRUE(grid.item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.item(0, 1)->flags() & Qt::ItemIsEditable); // fixed row
+    grid.SetFixedRows(2);
+    EXPECT_FALSE(grid.item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("body"));
+    EXPECT_THROW(grid.Cell(3, 0), EListError);
+}
