@@ -137,6 +137,12 @@ const std::vector<TOptionSpec>& Specs()
          }},
         {"count", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Count = true; }},
         {"layout-json", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.LayoutJson = true; }},
+        {"preview", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Preview = true; }},
+        {"preview-snapshot", QChar(), true,
+         [](TCliOptions& o, const QString&, const QString& v) {
+             o.Preview = true;
+             o.PreviewSnapshot = v;
+         }},
         {"help", u'h', false, [](TCliOptions& o, const QString&, const QString&) { o.Help = true; }},
         {"version", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Version = true; }},
     };
@@ -263,8 +269,8 @@ TCliOptions ParseCommandLine(const QStringList& AArgs)
     if (files.size() > 1)
         throw TCliError(QStringLiteral("one input file at a time, not %1 (%2)").arg(files.size()).arg(files.join(u' ')));
     options.InputFile = files.first();
-    if (!options.Count && !options.LayoutJson && options.OutputFile.isEmpty() && !options.Print)
-        throw TCliError(QStringLiteral("nothing to do: give -o FILE, -P [PRINTER], --count or --layout-json"));
+    if (!options.Count && !options.LayoutJson && !options.Preview && options.OutputFile.isEmpty() && !options.Print)
+        throw TCliError(QStringLiteral("nothing to do: give -o FILE, -P [PRINTER], --preview, --count or --layout-json"));
     return options;
 }
 
@@ -286,6 +292,8 @@ QString UsageText()
         "  --copies N              copies to print\n"
         "  --count                 print the number of pages and exit\n"
         "  --layout-json           print the pages and their parts as JSON and exit\n"
+        "  --preview               show the pages in the print preview window\n"
+        "  --preview-snapshot PNG  open the preview, save the window as PNG, close it\n"
         "\n"
         "Page:\n"
         "  --title T               the document title (default: the file's name)\n"

@@ -40,6 +40,8 @@ struct TCliOptions {
     bool Reflow = false;
     bool Count = false;
     bool LayoutJson = false;
+    bool Preview = false;
+    QString PreviewSnapshot;             // with Preview: save the window as PNG and close it
     bool Help = false;
     bool Version = false;
 };

@@ -10,6 +10,8 @@
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +39,29 @@ QStringList Arguments(int argc, char** argv)
     return args;
 }
 
+// The modal preview on the prepared pages. With ASnapshot, the window saves
+// an image of itself once shown and closes, so scripts can use it.
+void ShowPreview(TNQXPrinter& APrinter, const QString& ASnapshot)
+{
+    QString failure;
+    if (!ASnapshot.isEmpty()) {
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window) {
+                failure = QStringLiteral("the preview window did not open");
+                return;
+            }
+            QCoreApplication::processEvents();
+            if (!window->grab().save(ASnapshot, "PNG"))
+                failure = QStringLiteral("cannot write %1").arg(ASnapshot);
+            window->close();
+        });
+    }
+    APrinter.ExecPreviewDlg();
+    if (!failure.isEmpty())
+        throw TCliError(failure);
+}
+
 int Run(const TCliOptions& AOptions)
 {
     // Settle the output's type before any work, so a wrong name costs nothing.
@@ -53,6 +78,11 @@ int Run(const TCliOptions& AOptions)
     }
     if (AOptions.LayoutJson) {
         WriteLayoutJson(job.Task(), stdout);
+        return 0;
+    }
+
+    if (AOptions.Preview) {
+        ShowPreview(job.Printer(), AOptions.PreviewSnapshot);
         return 0;
     }
 
@@ -93,8 +123,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Pages are measured and drawn off screen; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Pages are measured and drawn off screen; only the preview window needs
+    // a display.
+    const bool onScreen = options.Preview && options.PreviewSnapshot.isEmpty();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !onScreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     int qtArgc = 1;

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -365,4 +366,25 @@ TEST_F(Cli, PrintsOnTheCupsPdfPrinterAsManyPagesAsCounted)
         ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the queue for " << title.toStdString();
         EXPECT_EQ(PdfPages(pdf), pages); // cups-pdf re-encodes the fonts: its text is not searchable
     }
+}
+
+TEST_F(Cli, PreviewWindowShowsThePages)
+{
+    WriteFile(Path("notes.txt"), NumberedText(120));
+    const TRun run = RunCli({"--preview-snapshot", Path("preview.png"), Path("notes.txt")});
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    const QImage shot(Path("preview.png"));
+    ASSERT_FALSE(shot.isNull());
+    // The page sheet is white, the panel around it is not; some text is dark.
+    int white = 0, dark = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            const int g = qGray(shot.pixel(x, y));
+            white += g == 255;
+            dark += g < 100;
+        }
+    const int samples = (shot.width() / 2) * (shot.height() / 2);
+    EXPECT_GT(white, samples / 10);
+    EXPECT_LT(white, samples * 9 / 10);
+    EXPECT_GT(dark, 0);
 }
