@@ -222,12 +222,7 @@ void TNQXPageTemplateBlock::SetVisible(bool AValue)
 
 void TNQXPageTemplateBlock::SetTemplate(const TStrings* AValue)
 {
-    if (!AValue)
-        RaiseNQXError(TNQXText::NilArgument);
-    if (AValue == FTemplProxy.get())
-        return;
-    CopyThroughStream(*AValue, *FTemplProxy);
-    FPrinter->SettingsChanged();
+    AssignLines(AValue);
 }
 
 void TNQXPageTemplateBlock::AssignLines(const TStrings* AValue)
