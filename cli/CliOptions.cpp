@@ -182,10 +182,10 @@ int FileWordsFrom(const QStringList& AArgs, int AFrom)
             ++words;
             continue;
         }
-        const TOptionSpec* spec = arg.startsWith(QLatin1String("--")) ? FindLong(arg.mid(2)) : nullptr;
+        const TOptionSpec* entry = arg.startsWith(QLatin1String("--")) ? FindLong(arg.mid(2)) : nullptr;
         if (!arg.startsWith(QLatin1String("--")) && arg.size() == 2)
-            spec = FindShort(arg.at(1));
-        if (spec && spec->TakesValue)
+            entry = FindShort(arg.at(1));
+        if (entry && entry->TakesValue)
             ++i; // its value
     }
     return words;
@@ -230,7 +230,7 @@ TCliOptions ParseCommandLine(const QStringList& AArgs)
             continue;
         }
 
-        const TOptionSpec* spec = nullptr;
+        const TOptionSpec* entry = nullptr;
         QString name, value;
         bool hasValue = false;
         if (isLong) {
@@ -240,27 +240,27 @@ TCliOptions ParseCommandLine(const QStringList& AArgs)
                 value = arg.mid(eq + 1);
                 hasValue = true;
             }
-            spec = FindLong(name);
+            entry = FindLong(name);
             name = QStringLiteral("--") + name;
         } else {
-            spec = FindShort(arg.at(1));
+            entry = FindShort(arg.at(1));
             name = arg.left(2);
             if (arg.size() > 2) {
                 value = arg.mid(2);
                 hasValue = true;
             }
         }
-        if (!spec)
+        if (!entry)
             throw TCliError(QStringLiteral("unknown option %1 (see --help)").arg(Quoted(isLong ? name : arg)));
-        if (spec->TakesValue && !hasValue) {
+        if (entry->TakesValue && !hasValue) {
             if (i + 1 >= AArgs.size())
                 throw TCliError(QStringLiteral("%1 needs a value (see --help)").arg(name));
             value = AArgs[++i];
             hasValue = true;
-        } else if (!spec->TakesValue && hasValue) {
+        } else if (!entry->TakesValue && hasValue) {
             throw TCliError(QStringLiteral("%1 takes no value").arg(isLong ? name : arg.left(2)));
         }
-        spec->Set(options, name, value);
+        entry->Set(options, name, value);
     }
     if (options.Help || options.Version)
         return options;

@@ -141,18 +141,18 @@ QString NQXFormat(const QString& AFormat, std::initializer_list<QVariant> AArgs)
             out += c;
             continue;
         }
-        const QChar spec = AFormat[++i];
-        if (spec == u'%') {
+        const QChar conversion = AFormat[++i];
+        if (conversion == u'%') {
             out += u'%';
             continue;
         }
-        if (spec != u'd' && spec != u's' && spec != u'f') {
+        if (conversion != u'd' && conversion != u's' && conversion != u'f') {
             out += u'%';
-            out += spec;
+            out += conversion;
             continue;
         }
         const QVariant value = arg != AArgs.end() ? *arg++ : QVariant();
-        switch (spec.unicode()) {
+        switch (conversion.unicode()) {
         case 'd':
             out += QString::number(value.toLongLong());
             break;
