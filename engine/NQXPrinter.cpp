@@ -342,22 +342,10 @@ void TNQXPrinter::AdaptMargins(TNQXPrinterChangeKinds AChanges)
     }
     const TNQXMeasureUnits previous = FOldUnits;
     FOldUnits = Units();
-    double step = 0, oldDefault = 0, newDefault = 0;
-    if (RealUnits() == unInches) {
-        step = 100;
-        oldDefault = 20;
-        newDefault = 0.79;
-    } else if (RealUnits() == unMillimeters) {
-        step = 10;
-        oldDefault = 0.79;
-        newDefault = 20;
-    } else {
-        NQX_ASSERT(false, kUnit);
-    }
+    NQX_ASSERT(RealUnits() == unInches || RealUnits() == unMillimeters, kUnit);
     auto convert = [&](double side) {
-        if (side == oldDefault)
-            return newDefault;
-        return RoundTiesEven(UnitsToUnits(previous, RealUnits(), side) * step) / step;
+        return NQXUnitRules::ConvertForUnitsChange(side, previous, RealUnits(), kPageMarginDefaults,
+                                                   PrinterInfo().SystemUnits);
     };
     const TNQXDoubleRect m = FPageMargins->MarginRect();
     const TNQXDoubleRect r{convert(m.Left), convert(m.Top), convert(m.Right), convert(m.Bottom)};

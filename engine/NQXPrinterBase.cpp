@@ -110,9 +110,9 @@ TNQXDoubleRect TNQXPrinterBase::GetDefaultMargins() const
 {
     double d = 0;
     if (FRealUnits == unInches)
-        d = 0.79;
+        d = kPageMarginDefaults.Inches;
     else if (FRealUnits == unMillimeters)
-        d = 20;
+        d = kPageMarginDefaults.Millimeters;
     else
         NQX_ASSERT(false, kUnit);
     TNQXDoubleRect r = FPrinterInfo.MinMarginsUnits;

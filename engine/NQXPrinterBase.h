@@ -27,6 +27,9 @@ constexpr TNQXPrinterChangeKinds ChangeKinds(std::initializer_list<TNQXPrinterCh
     return set;
 }
 
+// The default page margin in each real unit.
+inline constexpr NQXUnitRules::TDefaults kPageMarginDefaults{0.79, 20};
+
 // Told by the printer after each batch of changes; never owned by it.
 class TNQXPrinterListener {
 public:

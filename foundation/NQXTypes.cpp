@@ -88,6 +88,17 @@ TNQXDoubleRect UnitsRectToUnits(TNQXUnits AFrom, TNQXUnits ATo, const TNQXDouble
             UnitsToUnits(AFrom, ATo, AValue.Bottom, ASystemUnits)};
 }
 
+double ConvertForUnitsChange(double AValue, TNQXUnits AFrom, TNQXUnits ATo, const TDefaults& ADefaults,
+                             TNQXMeasureUnits ASystemUnits)
+{
+    const bool toInches = ATo == unInches;
+    const double oldDefault = toInches ? ADefaults.Millimeters : ADefaults.Inches;
+    if (AValue == oldDefault)
+        return toInches ? ADefaults.Inches : ADefaults.Millimeters;
+    const double step = toInches ? 100 : 10;
+    return RoundTiesEven(UnitsToUnits(AFrom, ATo, AValue, ASystemUnits) * step) / step;
+}
+
 int PixelsToTwips(int APixels, double APixPerUnit, TNQXUnits ARealUnits)
 {
     const double inches = UnitsToUnits(ARealUnits, unInches, PixelsToUnits(APixels, APixPerUnit), ARealUnits);

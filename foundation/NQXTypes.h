@@ -75,6 +75,19 @@ TNQXDoubleRect UnitsRectToUnits(TNQXUnits AFrom, TNQXUnits ATo, const TNQXDouble
 
 // Pixels of one axis to twips through inches; twips back to pixels of the
 // vertical axis. ARealUnits are the units APixPerUnit is measured in.
+// A kind of length's default in each real unit (page margins: 0.79 in, 20 mm).
+struct TDefaults {
+    double Inches;
+    double Millimeters;
+};
+
+// AValue, in AFrom, after the real units changed to ATo (inches or
+// millimetres): the old unit's default becomes the new one's exactly; any
+// other value is converted and kept to hundredths of an inch or tenths of a
+// millimetre, ties to even.
+double ConvertForUnitsChange(double AValue, TNQXUnits AFrom, TNQXUnits ATo, const TDefaults& ADefaults,
+                             TNQXMeasureUnits ASystemUnits);
+
 int PixelsToTwips(int APixels, double APixPerUnit, TNQXUnits ARealUnits);
 int TwipsToPixels(int ATwips, double APixPerUnitY, TNQXUnits ARealUnits);
 

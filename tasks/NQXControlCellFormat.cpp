@@ -28,8 +28,8 @@ TNQXControlCellFormat::~TNQXControlCellFormat() = default;
 double TNQXControlCellFormat::DefaultMargin() const
 {
     switch (FParent->RealUnits()) {
-    case unInches: return 0.12;
-    case unMillimeters: return 3.0;
+    case unInches: return kCellMarginDefaults.Inches;
+    case unMillimeters: return kCellMarginDefaults.Millimeters;
     default: NQX_ASSERT(false, "NQXControlPrintTasks"); return 0;
     }
 }

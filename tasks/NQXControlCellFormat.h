@@ -10,6 +10,10 @@
 #include <memory>
 
 class TPen;
+
+// The default inner cell margin in each real unit.
+inline constexpr NQXUnitRules::TDefaults kCellMarginDefaults{0.12, 3.0};
+
 class TNQXTabularControlPrintTask;
 class TNQXTextAreaSettings;
 

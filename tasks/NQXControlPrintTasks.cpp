@@ -104,22 +104,10 @@ void TNQXTabularControlPrintTask::DoUnitsChanged(TNQXMeasureUnits AOldRealUnits,
 {
     if (AOldRealUnits == ANewRealUnits)
         return;
-    double step = 0, oldDefault = 0, newDefault = 0;
-    if (ANewRealUnits == unInches) {
-        step = 100;
-        oldDefault = 3.0;
-        newDefault = 0.12;
-    } else if (ANewRealUnits == unMillimeters) {
-        step = 10;
-        oldDefault = 0.12;
-        newDefault = 3.0;
-    } else {
-        NQX_ASSERT(false, kUnit);
-    }
+    NQX_ASSERT(ANewRealUnits == unInches || ANewRealUnits == unMillimeters, kUnit);
     auto convert = [&](double margin) {
-        if (margin == oldDefault)
-            return newDefault;
-        return RoundTiesEven(UtilPrinter().UnitsToUnits(AOldRealUnits, ANewRealUnits, margin) * step) / step;
+        return NQXUnitRules::ConvertForUnitsChange(margin, AOldRealUnits, ANewRealUnits, kCellMarginDefaults,
+                                                   UtilPrinter().PrinterInfo().SystemUnits);
     };
     for (TNQXControlCellFormat* f : {FFixedCellFormat.get(), FCellFormat.get()}) {
         f->SetMarginLeft(convert(f->MarginLeft()));
