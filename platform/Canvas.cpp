@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Metafile.h"
 #include "platform/MetafilePaintEngine_p.h"
+#include "platform/MetafileRecord_p.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -62,8 +63,56 @@ const QFontMetricsF& TCanvas::Metrics()
     if (!FMetrics || FMetricsDevice != FPainter.device()) {
         FMetrics = std::make_unique<QFontMetricsF>(FAppliedQFont, FPainter.device());
         FMetricsDevice = FPainter.device();
+        FLatinAdvances.fill(-1);
     }
     return *FMetrics;
+}
+
+double TCanvas::SimpleAdvance(QChar AChar)
+{
+    const ushort u = AChar.unicode();
+    if (u >= FLatinAdvances.size())
+        return Metrics().horizontalAdvance(AChar);
+    double& advance = FLatinAdvances[u];
+    if (advance < 0)
+        advance = Metrics().horizontalAdvance(AChar);
+    return advance;
+}
+
+bool TCanvas::RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& ABaseline, const QString& AText)
+{
+    const QFont& font = FPainter.font();
+    if (font.underline() || font.strikeOut() || font.overline())
+        return false;
+    for (QChar c : AText)
+        if (!MfIsSimpleChar(c))
+            return false;
+    // One record per script, as a shaped layout itemizes the text: spaces,
+    // digits and punctuation stay with the run they are in.
+    const auto scriptOf = [](QChar c) {
+        if (!c.isLetter())
+            return 0;
+        const ushort u = c.unicode();
+        return u < 0x0370 ? 1 : u < 0x0400 ? 2 : u < 0x0530 ? 3 : 1;
+    };
+    QPointF at = ABaseline;
+    qsizetype start = 0;
+    int script = 0;
+    double width = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const int s = scriptOf(AText[i]);
+        if (s != 0 && script != 0 && s != script) {
+            ARecording.Engine().RecordSimpleText(FPainter, at, AText.mid(start, i - start), width);
+            at.rx() += width;
+            start = i;
+            width = 0;
+        }
+        if (s != 0)
+            script = s;
+        width += SimpleAdvance(AText[i]);
+    }
+    ARecording.Engine().RecordSimpleText(FPainter, at, start == 0 ? AText : AText.mid(start), width);
+    return true;
 }
 
 void TCanvas::ApplyPen()
@@ -111,11 +160,13 @@ void TCanvas::TextOut(int AX, int AY, const QString& AText)
         return;
     const QFontMetricsF& fm = Metrics();
     FPainter.setPen(QPen(FFont.Color()));
+    const QPointF baseline(AX, AY + CeilPixels(fm.ascent()));
     // A recording keeps the font's character set with the text.
     auto* recording = dynamic_cast<TMetafilePaintDevice*>(FPainter.device());
     if (recording)
         recording->Engine().SetTextCharset(FFont.Charset());
-    FPainter.drawText(QPointF(AX, AY + CeilPixels(fm.ascent())), OneLine(AText));
+    if (!recording || !RecordSimpleText(*recording, baseline, AText))
+        FPainter.drawText(baseline, OneLine(AText));
     if (recording)
         recording->Engine().SetTextCharset(DEFAULT_CHARSET);
 }

@@ -20,9 +20,12 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class QFontMetricsF;
+class QPointF;
+class TMetafilePaintDevice;
 class QPaintDevice;
 class QPainter;
 class TBitmap;
@@ -100,6 +103,10 @@ private:
     void ApplyFont();
     // ApplyFont, then the metrics of the font on the painter's device.
     const QFontMetricsF& Metrics();
+    // A recording takes text that needs no shaping as it is, measured
+    // character by character; false when the text must be shaped.
+    bool RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& ABaseline, const QString& AText);
+    double SimpleAdvance(QChar AChar);
     void ApplyPen();
     void ApplyBrush();
 
@@ -115,5 +122,8 @@ private:
     // Metrics of the applied font on the painter's device: building them
     // costs far more than a measurement, and layout measures per character.
     std::unique_ptr<QFontMetricsF> FMetrics;
+    // Advances of the first 256 characters in the applied font, filled as
+    // they are asked for (negative: not yet); reset with FMetrics.
+    std::array<double, 256> FLatinAdvances{};
     const QPaintDevice* FMetricsDevice = nullptr;
 };

@@ -138,6 +138,31 @@ void TMetafilePaintEngine::updateState(const QPaintEngineState& AState)
     }
 }
 
+void TMetafilePaintEngine::RecordSimpleText(QPainter& APainter, const QPointF& ABaseline, const QString& AText,
+                                            double AWidth)
+{
+    if (AText.isEmpty() || APainter.pen().style() == Qt::NoPen)
+        return;
+    // A point that is not kept makes the painter hand over its pending
+    // state (pen, transform, clip, opacity) exactly as before any drawing.
+    const QPointF probe;
+    FSwallowPoints = true;
+    APainter.drawPoints(&probe, 1);
+    FSwallowPoints = false;
+    TMfText t;
+    t.Baseline = ABaseline;
+    t.Text = AText;
+    QFont f = APainter.font();
+    t.PixelSize = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * FDpiY / 72.0;
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    t.Font = f;
+    t.Width = AWidth;
+    t.Color = FState->Pen.color();
+    t.Charset = FCharset;
+    Append(std::move(t));
+}
+
 void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AItem)
 {
     TMfText t;
@@ -212,7 +237,7 @@ void TMetafilePaintEngine::drawPath(const QPainterPath& APath)
 
 void TMetafilePaintEngine::drawPoints(const QPointF* APoints, int ACount)
 {
-    if (ACount <= 0)
+    if (ACount <= 0 || FSwallowPoints)
         return;
     Append(TMfPoints{QList<QPointF>(APoints, APoints + ACount)});
 }

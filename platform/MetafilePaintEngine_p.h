@@ -32,6 +32,10 @@ public:
 
     // Character set stored with the following text runs (the canvas font's).
     void SetTextCharset(quint8 ACharset) { FCharset = ACharset; }
+    // Records a run of simple text (see MfIsSimpleChar) in APainter's font
+    // and pen colour without shaping it: AWidth is its advance, measured by
+    // the caller character by character. The font has no decorations.
+    void RecordSimpleText(QPainter& APainter, const QPointF& ABaseline, const QString& AText, double AWidth);
 
     // Hands the records over and starts an empty recording.
     std::shared_ptr<TMetafileRecording> TakeRecording();
@@ -47,6 +51,7 @@ private:
     int FDpiY = 96;
     quint8 FCharset = 1;
     int FPendingDecorations = 0; // lines QPainter still owes the last text run
+    bool FSwallowPoints = false;  // a state probe is being drawn
 };
 
 class TMetafilePaintDevice final : public QPaintDevice {

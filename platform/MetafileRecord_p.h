@@ -93,6 +93,10 @@ public:
     QRectF BoundingRect() const;
 };
 
+// Characters every face maps one to one, left to right, that need no
+// shaping: a run of them is measured and placed character by character.
+bool MfIsSimpleChar(QChar AChar);
+
 // Font of a text record as it is drawn on a device of the given vertical
 // resolution (spacing included, decorations left to their own line records).
 QFont MfTextFont(const TMfText& AText, int ADeviceDpiY);

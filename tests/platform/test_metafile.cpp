@@ -458,3 +458,45 @@ TEST_F(MetafileFiles, WmfTextOutsideWesternCodePagesKeepsItsCharacters)
     EXPECT_EQ(runs, (QByteArrayList{"Z\xFCrich \xA3\xF3\x64\x9F ", "\xCC\xEE\xF1\xEA\xE2\xE0", "Gr\xF6\xDF" "e ",
                                     "\xF5 ", "\xFF"}));
 }
+
+TEST(Metafile, CanvasTextTakesThePaintersPendingState)
+{
+    TMetafile mf;
+    mf.SetWidth(1000);
+    mf.SetHeight(1000);
+    int fontHeight = 0;
+    {
+        TMetafileCanvas c(mf, KDpi, KDpi);
+        c.Font().SetName("Liberation Sans");
+        c.TextOut(10, 10, "plain");
+        c.Painter().translate(100, 50);
+        c.Painter().setClipRect(QRect(0, 0, 300, 300));
+        c.Painter().setOpacity(0.5);
+        c.Font().SetColor(QColor(10, 20, 30));
+        c.TextOut(20, 30, "moved");
+        c.Font().SetStyle({fsUnderline});
+        c.TextOut(20, 90, "underlined");
+        fontHeight = c.Font().Height();
+    }
+    ASSERT_TRUE(mf.Recording());
+    const auto& records = mf.Recording()->Records;
+    std::vector<const TMfRecord*> texts;
+    for (const TMfRecord& r : records)
+        if (std::holds_alternative<TMfText>(r.Item))
+            texts.push_back(&r);
+    ASSERT_EQ(texts.size(), 3u);
+    const auto& first = std::get<TMfText>(texts[0]->Item);
+    const auto& moved = std::get<TMfText>(texts[1]->Item);
+    EXPECT_TRUE(texts[0]->State->Transform.isIdentity());
+    EXPECT_FALSE(texts[0]->State->ClipEnabled);
+    EXPECT_EQ(texts[1]->State->Transform, QTransform::fromTranslate(100, 50));
+    EXPECT_TRUE(texts[1]->State->ClipEnabled);
+    EXPECT_EQ(texts[1]->State->ClipPath.boundingRect(), QRectF(100, 50, 300, 300));
+    EXPECT_DOUBLE_EQ(texts[1]->State->Opacity, 0.5);
+    EXPECT_EQ(moved.Color, QColor(10, 20, 30));
+    EXPECT_EQ(moved.Text, "moved");
+    EXPECT_NEAR(moved.PixelSize, std::abs(fontHeight), 0.01);
+    EXPECT_GT(first.Width, 0);
+    // Decorations still come as their own lines after the run.
+    EXPECT_TRUE(std::holds_alternative<TMfLines>(records.back().Item));
+}
