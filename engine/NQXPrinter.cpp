@@ -211,10 +211,17 @@ void TNQXPrinter::FreePages()
 
 void TNQXPrinter::DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect)
 {
+    ACanvas.StretchDraw(ARect, RecordPage(ARange, APage));
+}
+
+const TMetafile& TNQXPrinter::RecordPage(TNQXPrintOperationRange ARange, int APage)
+{
     CheckSysPrinter();
     CheckPrepared();
-    if (!FMetafile)
-        return; // the preparation failed: there is no page to draw
+    if (!FMetafile) {
+        static const TMetafile none; // the preparation failed: there is no page to draw
+        return none;
+    }
     FMetafile->Clear();
     {
         TMetafileCanvas canvas(*FMetafile, ReferenceDpiX(), ReferenceDpiY());
@@ -233,7 +240,7 @@ void TNQXPrinter::DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& A
         FRenderer->DrawPage(ARange, APage, QPoint(left, top + FHeadH), canvas);
         FFooter->DrawBlock(canvas, QRect(QPoint(left, bottom - FFootH), QPoint(right - 1, bottom - 1)));
     }
-    ACanvas.StretchDraw(ARect, *FMetafile);
+    return *FMetafile;
 }
 
 void TNQXPrinter::PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount)
@@ -265,15 +272,7 @@ void TNQXPrinter::SavePage(TNQXPrintOperationRange ARange, int APage, const QStr
     CheckSysPrinter();
     CheckPrepared();
     CheckPagesRange(ARange, APage, 1);
-    TMetafile page;
-    page.SetWidth(PageWidthFullPixels());
-    page.SetHeight(PageHeightFullPixels());
-    {
-        TMetafileCanvas canvas(page, ReferenceDpiX(), ReferenceDpiY());
-        canvas.Font().SetPixelsPerInch(ReferenceDpiY());
-        DrawPage(ARange, APage, canvas, QRect(0, 0, PageWidthFullPixels(), PageHeightFullPixels()));
-    }
-    page.SaveToFile(AFileName);
+    RecordPage(ARange, APage).SaveToFile(AFileName);
 }
 
 void TNQXPrinter::BeginDoc()

@@ -40,6 +40,10 @@ public:
     int GetPagesCount(TNQXPrintOperationRange ARange) const;
     // Draws page APage scaled into ARect (Qt rectangle, device pixels) of ACanvas.
     void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect);
+    // Page APage as a picture of the full page at the reference resolution;
+    // valid until the next page is drawn or the pages are freed. Empty when
+    // the preparation failed.
+    const TMetafile& RecordPage(TNQXPrintOperationRange ARange, int APage);
     void PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount);
     // Writes one page; the format follows the extension (.wmf, .emf, .pdf, .svg, .png).
     void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName);
