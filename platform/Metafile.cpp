@@ -3,13 +3,13 @@
 #include "platform/EmfWriter_p.h"
 #include "platform/Exception.h"
 #include "platform/MetafileRecord_p.h"
+#include "platform/PdfWriter.h"
 #include "platform/WmfWriter_p.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPaintDevice>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -261,17 +261,9 @@ void TMetafile::SaveToFile(const QString& AFileName) const
         SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteWmf(rec, size, FDpiX, FDpiY, AOut); });
     } else if (suffix == QLatin1String("pdf")) {
         SaveThrough(AFileName, [&](QIODevice& AOut) {
-            QPdfWriter writer(&AOut);
-            writer.setResolution(FDpiY);
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            const QSizeF mm(std::max(1, FWidth) * 25.4 / FDpiX, std::max(1, FHeight) * 25.4 / FDpiY);
-            writer.setPageSize(QPageSize(mm, QPageSize::Millimeter));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter painter;
-            if (!painter.begin(&writer))
-                return QStringLiteral("the PDF writer did not start");
-            Play(painter, QRect(0, 0, static_cast<int>(std::lround(double(FWidth) * FDpiY / FDpiX)), FHeight));
-            painter.end();
+            TPdfWriter writer(AOut);
+            writer.AddPage(*this);
+            writer.Finish();
             return QString();
         });
     } else if (suffix == QLatin1String("svg")) {

@@ -1,0 +1,464 @@
+#include "platform/PdfFonts_p.h"
+
+#include "platform/MetafileRecord_p.h"
+#include "platform/TrueTypeSubset_p.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace pdf {
+
+struct TFontEntry {
+    QRawFont Raw;          // pixel size = units per em: outlines and advances in font units
+    int Index = 0;         // F<Index + 1>
+    int Id = 0;            // the Type0 font object; 0 while unused
+    bool Embeddable = false;
+    TTrueTypeFacts Facts;
+    std::vector<double> WidthsThousandths; // per glyph, as written in /W
+    std::map<quint32, QString> Used;       // glyph -> the text it stands for
+    QHash<quint32, QByteArray> Outlines;   // not embeddable: path operators in font units
+};
+
+namespace {
+
+// Text layout at 72 dpi: a point is then one logical unit.
+QPaintDevice* PointDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
+
+QString FaceKey(const QRawFont& ARaw)
+{
+    return ARaw.familyName() + u'|' + ARaw.styleName() + u'|' + QString::number(ARaw.weight()) + u'|' +
+           QString::number(int(ARaw.style()));
+}
+
+QByteArray OutlineOperators(const QPainterPath& APath)
+{
+    QByteArray ops;
+    for (int i = 0; i < APath.elementCount(); ++i) {
+        const QPainterPath::Element e = APath.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            AppendNumber(ops, e.x), ops.append(' '), AppendNumber(ops, e.y), ops.append(" m\n");
+            break;
+        case QPainterPath::LineToElement:
+            AppendNumber(ops, e.x), ops.append(' '), AppendNumber(ops, e.y), ops.append(" l\n");
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 >= APath.elementCount())
+                break;
+            for (int k = 0; k < 3; ++k) {
+                const QPainterPath::Element p = APath.elementAt(i + k);
+                AppendNumber(ops, p.x), ops.append(' '), AppendNumber(ops, p.y), ops.append(' ');
+            }
+            ops.append("c\n");
+            i += 2;
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    ops.append(APath.fillRule() == Qt::WindingFill ? "f\n" : "f*\n");
+    return ops;
+}
+
+void AppendHex4(QByteArray& AOut, quint32 AValue)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    AOut.append(hex[(AValue >> 12) & 15]).append(hex[(AValue >> 8) & 15]).append(hex[(AValue >> 4) & 15]).append(hex[AValue & 15]);
+}
+
+// Glyph ids as a literal string: two bytes each, the string's own
+// delimiters escaped and line ends kept from being read as one.
+void AppendGlyphCode(QByteArray& AOut, quint32 AGlyph)
+{
+    for (const char c : {char((AGlyph >> 8) & 0xff), char(AGlyph & 0xff)}) {
+        switch (c) {
+        case '(': AOut.append("\\("); break;
+        case ')': AOut.append("\\)"); break;
+        case '\\': AOut.append("\\\\"); break;
+        case '\r': AOut.append("\\r"); break;
+        case '\n': AOut.append("\\n"); break;
+        default: AOut.append(c);
+        }
+    }
+}
+
+QByteArray SubsetTag(int AIndex)
+{
+    QByteArray tag(6, 'A');
+    unsigned v = static_cast<unsigned>(AIndex) * 2654435761u;
+    for (int i = 0; i < 6; ++i) {
+        tag[i] = char('A' + v % 26);
+        v /= 26;
+    }
+    return tag;
+}
+
+double Thousandths(int AUnits, int AUnitsPerEm)
+{
+    return std::nearbyint(AUnits * 1000000.0 / std::max(1, AUnitsPerEm)) / 1000.0;
+}
+
+} // namespace
+
+TPdfFonts::TPdfFonts(TPdfFile& AFile)
+    : FFile(AFile)
+{
+}
+
+TPdfFonts::~TPdfFonts() = default;
+
+int TPdfFonts::EntryFor(const QRawFont& ARaw)
+{
+    const QString key = FaceKey(ARaw);
+    if (auto it = FEntryByFace.constFind(key); it != FEntryByFace.constEnd())
+        return *it;
+    auto entry = std::make_unique<TFontEntry>();
+    entry->Raw = ARaw;
+    entry->Index = static_cast<int>(FEntries.size());
+    entry->Embeddable = ReadTrueTypeFacts(ARaw, entry->Facts) && !BuildTrueTypeSubset(ARaw, {0}).isEmpty();
+    const int upem = entry->Embeddable ? entry->Facts.UnitsPerEm : std::max(16, int(ARaw.unitsPerEm()));
+    entry->Facts.UnitsPerEm = upem;
+    entry->Raw.setPixelSize(upem);
+    const QByteArray maxp = ARaw.fontTable("maxp");
+    const int glyphCount = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0;
+    std::vector<quint32> all(static_cast<size_t>(glyphCount));
+    for (int g = 0; g < glyphCount; ++g)
+        all[size_t(g)] = quint32(g);
+    if (entry->Embeddable) {
+        const std::vector<int> units = TrueTypeAdvanceUnits(ARaw, all);
+        entry->WidthsThousandths.reserve(units.size());
+        for (int u : units)
+            entry->WidthsThousandths.push_back(Thousandths(u, upem));
+    }
+    const int index = entry->Index;
+    FEntries.push_back(std::move(entry));
+    FEntryByFace.insert(key, index);
+    return index;
+}
+
+const TPdfFonts::TFontSlot& TPdfFonts::SlotFor(const QFont& AFont)
+{
+    if (FHaveLast && AFont == FLastFont)
+        return FLastSlot;
+    QFont face = AFont;
+    face.setPointSize(12);
+    face.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    face.setWordSpacing(0);
+    const QString key = face.key();
+    auto it = FSlotByFont.find(key);
+    if (it == FSlotByFont.end()) {
+        TFontSlot slot;
+        const QRawFont raw = QRawFont::fromFont(face);
+        if (raw.isValid()) {
+            slot.Entry = EntryFor(raw);
+            slot.Simple = FEntries[size_t(slot.Entry)]->Embeddable;
+        }
+        it = FSlotByFont.insert(key, slot);
+    }
+    FLastFont = AFont;
+    FLastSlot = *it;
+    FHaveLast = true;
+    return FLastSlot;
+}
+
+void TPdfFonts::AppendText(QByteArray& AContent, const TMfText& AText)
+{
+    if (AText.Text.isEmpty() || AText.PixelSize <= 0)
+        return;
+    const TFontSlot& slot = SlotFor(AText.Font);
+    if (slot.Simple && !AText.RightToLeft && AppendSimple(AContent, AText, *FEntries[size_t(slot.Entry)]))
+        return;
+    AppendShaped(AContent, AText);
+}
+
+bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEntry& AEntry)
+{
+    const QString& text = AText.Text;
+    const int n = static_cast<int>(text.size());
+    for (QChar c : text)
+        if (!MfIsSimpleChar(c))
+            return false;
+    FGlyphs.resize(size_t(n));
+    int count = n;
+    if (!AEntry.Raw.glyphIndexesForChars(text.constData(), n, FGlyphs.data(), &count) || count != n)
+        return false;
+    const auto widthCount = static_cast<quint32>(AEntry.WidthsThousandths.size());
+    for (int i = 0; i < n; ++i)
+        if (FGlyphs[size_t(i)] == 0 || FGlyphs[size_t(i)] >= widthCount)
+            return false; // missing from this face: the layout finds a fallback
+    const double size = AText.PixelSize;
+    FPositions.resize(size_t(n));
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+        FPositions[size_t(i)] = QPointF(x, 0);
+        x += AEntry.WidthsThousandths[FGlyphs[size_t(i)]] * size / 1000.0 + AText.LetterSpacing;
+        if (text[i] == u' ')
+            x += AText.WordSpacing;
+        AEntry.Used.try_emplace(FGlyphs[size_t(i)], QString(text[i]));
+    }
+    AppendGlyphs(AContent, AEntry, size, AText.Baseline, FGlyphs.data(), FPositions.data(), n);
+    return true;
+}
+
+void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
+{
+    QFont font = MfTextFont(AText, 72);
+    QTextLayout layout(AText.Text, font, PointDevice());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(AText.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(1e7);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const double ascent = line.ascent();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        if (!raw.isValid())
+            continue;
+        TFontEntry& entry = *FEntries[size_t(EntryFor(raw))];
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const int n = static_cast<int>(std::min(glyphs.size(), positions.size()));
+        FPositions.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            FPositions[size_t(i)] = QPointF(positions[i].x(), positions[i].y() - ascent);
+        // What each glyph stands for, where the face maps a character to it.
+        QList<quint32> mapped = raw.glyphIndexesForString(AText.Text);
+        for (qsizetype i = 0; i < mapped.size() && i < AText.Text.size(); ++i)
+            if (mapped[i] != 0 && glyphs.contains(mapped[i]))
+                entry.Used.try_emplace(mapped[i], QString(AText.Text[i]));
+        for (quint32 g : glyphs)
+            entry.Used.try_emplace(g, QString());
+        AppendGlyphs(AContent, entry, raw.pixelSize(), AText.Baseline, glyphs.constData(), FPositions.data(), n);
+    }
+}
+
+void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,
+                             const quint32* AGlyphs, const QPointF* APositions, int ACount)
+{
+    if (ACount <= 0 || ASize <= 0)
+        return;
+    if (!AEntry.Embeddable) {
+        const double scale = ASize / AEntry.Facts.UnitsPerEm;
+        for (int i = 0; i < ACount; ++i) {
+            auto it = AEntry.Outlines.find(AGlyphs[i]);
+            if (it == AEntry.Outlines.end())
+                it = AEntry.Outlines.insert(AGlyphs[i], OutlineOperators(AEntry.Raw.pathForGlyph(AGlyphs[i])));
+            if (it->size() <= 3)
+                continue; // a blank glyph
+            AContent.append("q ");
+            AppendNumber(AContent, scale), AContent.append(" 0 0 "), AppendNumber(AContent, scale), AContent.append(' ');
+            AppendNumber(AContent, AOrigin.x() + APositions[i].x()), AContent.append(' ');
+            AppendNumber(AContent, AOrigin.y() + APositions[i].y()), AContent.append(" cm\n");
+            AContent.append(*it);
+            AContent.append("Q\n");
+        }
+        return;
+    }
+    if (AEntry.Id == 0)
+        AEntry.Id = FFile.Reserve();
+    const auto widthCount = static_cast<quint32>(AEntry.WidthsThousandths.size());
+
+    AContent.append("BT\n/F");
+    AppendInt(AContent, AEntry.Index + 1);
+    AContent.append(' ');
+    AppendNumber(AContent, ASize);
+    AContent.append(" Tf\n");
+    bool open = false;
+    double penX = 0;   // where the reader's pen is, relative to AOrigin
+    double lineY = 0;  // the baseline offset of the current text matrix
+    for (int i = 0; i < ACount; ++i) {
+        const quint32 glyph = AGlyphs[i];
+        const QPointF at = APositions[i];
+        if (!open || std::fabs(at.y() - lineY) > 0.0005) {
+            if (open)
+                AContent.append(")]TJ\n");
+            AContent.append("1 0 0 -1 ");
+            AppendNumber(AContent, AOrigin.x() + at.x());
+            AContent.append(' ');
+            AppendNumber(AContent, AOrigin.y() + at.y());
+            AContent.append(" Tm\n[(");
+            penX = at.x();
+            lineY = at.y();
+            open = true;
+        } else {
+            // Thousandths of the font size the reader moves the pen back by.
+            const double shift = (penX - at.x()) * 1000.0 / ASize;
+            if (std::fabs(shift) >= 0.05) {
+                AContent.append(')');
+                AppendNumber(AContent, shift);
+                AContent.append('(');
+                penX -= std::nearbyint(shift * 1000.0) / 1000.0 * ASize / 1000.0;
+            }
+        }
+        AppendGlyphCode(AContent, glyph);
+        penX += (glyph < widthCount ? AEntry.WidthsThousandths[glyph] : 0.0) * ASize / 1000.0;
+    }
+    AContent.append(")]TJ\nET\n");
+}
+
+QByteArray TPdfFonts::ResourceEntries() const
+{
+    QByteArray out;
+    for (const auto& entry : FEntries) {
+        if (entry->Id == 0)
+            continue;
+        out.append("/F");
+        AppendInt(out, entry->Index + 1);
+        out.append(' ');
+        AppendInt(out, entry->Id);
+        out.append(" 0 R");
+    }
+    return out;
+}
+
+void TPdfFonts::WriteFonts()
+{
+    for (auto& entry : FEntries)
+        if (entry->Id != 0)
+            WriteFont(*entry);
+}
+
+void TPdfFonts::WriteFont(TFontEntry& AEntry)
+{
+    const TTrueTypeFacts& facts = AEntry.Facts;
+    const int upem = facts.UnitsPerEm;
+    QByteArray base = facts.PostScriptName.toLatin1();
+    if (base.isEmpty())
+        base = AEntry.Raw.familyName().toLatin1();
+    base = SubsetTag(AEntry.Index) + '+' + NameToken(base);
+
+    const int descendant = FFile.Reserve();
+    const int descriptor = FFile.Reserve();
+    const int program = FFile.Reserve();
+    const int toUnicode = FFile.Reserve();
+
+    std::vector<quint32> glyphs;
+    glyphs.reserve(AEntry.Used.size());
+    for (const auto& used : AEntry.Used)
+        glyphs.push_back(used.first);
+    const QByteArray subset = BuildTrueTypeSubset(AEntry.Raw, glyphs);
+
+    QByteArray type0("<</Type/Font/Subtype/Type0/BaseFont/");
+    type0.append(base).append("/Encoding/Identity-H/DescendantFonts[");
+    AppendInt(type0, descendant);
+    type0.append(" 0 R]/ToUnicode ");
+    AppendInt(type0, toUnicode);
+    type0.append(" 0 R>>");
+    FFile.WriteObject(AEntry.Id, type0);
+
+    // Widths of the glyphs used, consecutive ids grouped.
+    QByteArray widths("[");
+    quint32 previous = 0;
+    bool open = false;
+    for (quint32 g : glyphs) {
+        const double w = g < AEntry.WidthsThousandths.size() ? AEntry.WidthsThousandths[g] : 0.0;
+        if (!open || g != previous + 1) {
+            if (open)
+                widths.append(']');
+            AppendInt(widths, g);
+            widths.append('[');
+            open = true;
+        } else {
+            widths.append(' ');
+        }
+        AppendNumber(widths, w);
+        previous = g;
+    }
+    if (open)
+        widths.append(']');
+    widths.append(']');
+
+    QByteArray cid("<</Type/Font/Subtype/CIDFontType2/BaseFont/");
+    cid.append(base).append("/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ");
+    AppendInt(cid, descriptor);
+    cid.append(" 0 R/CIDToGIDMap/Identity/DW 0/W ").append(widths).append(">>");
+    FFile.WriteObject(descendant, cid);
+
+    auto scaled = [upem](int AUnits) {
+        QByteArray n;
+        AppendNumber(n, std::nearbyint(AUnits * 1000.0 / upem));
+        return n;
+    };
+    int flags = 4; // symbolic: glyphs are addressed by id, not by a standard encoding
+    if (facts.FixedPitch)
+        flags |= 1;
+    if (facts.Serif)
+        flags |= 2;
+    if (facts.Italic || facts.ItalicAngleDegrees != 0)
+        flags |= 64;
+    QByteArray desc("<</Type/FontDescriptor/FontName/");
+    desc.append(base).append("/Flags ");
+    AppendInt(desc, flags);
+    desc.append("/FontBBox[")
+        .append(scaled(facts.XMinUnits)).append(' ').append(scaled(facts.YMinUnits)).append(' ')
+        .append(scaled(facts.XMaxUnits)).append(' ').append(scaled(facts.YMaxUnits))
+        .append("]/ItalicAngle ");
+    AppendNumber(desc, facts.ItalicAngleDegrees);
+    desc.append("/Ascent ").append(scaled(facts.AscentUnits));
+    desc.append("/Descent ").append(scaled(facts.DescentUnits));
+    desc.append("/CapHeight ").append(scaled(facts.CapHeightUnits));
+    desc.append(facts.Bold ? "/StemV 120" : "/StemV 80");
+    if (!subset.isEmpty()) {
+        desc.append("/FontFile2 ");
+        AppendInt(desc, program);
+        desc.append(" 0 R");
+    }
+    desc.append(">>");
+    FFile.WriteObject(descriptor, desc);
+
+    QByteArray length1("/Length1 ");
+    AppendInt(length1, subset.size());
+    FFile.WriteStream(program, length1, subset);
+
+    // The map back to text: one entry per glyph that stands for characters.
+    QByteArray cmap("/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                    "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+                    "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                    "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n");
+    std::vector<std::pair<quint32, QString>> mapped;
+    for (const auto& [glyph, text] : AEntry.Used)
+        if (!text.isEmpty())
+            mapped.emplace_back(glyph, text);
+    for (size_t start = 0; start < mapped.size(); start += 100) {
+        const size_t end = std::min(mapped.size(), start + 100);
+        AppendInt(cmap, static_cast<long long>(end - start));
+        cmap.append(" beginbfchar\n");
+        for (size_t i = start; i < end; ++i) {
+            cmap.append('<');
+            AppendHex4(cmap, mapped[i].first);
+            cmap.append("><");
+            for (QChar c : mapped[i].second)
+                AppendHex4(cmap, c.unicode());
+            cmap.append(">\n");
+        }
+        cmap.append("endbfchar\n");
+    }
+    cmap.append("endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n");
+    FFile.WriteStream(toUnicode, QByteArray(), cmap);
+}
+
+} // namespace pdf

@@ -1,0 +1,65 @@
+// The fonts of a PDF file: turns recorded text runs into text operators over
+// embedded TrueType fonts (each font once per file, subset to the glyphs the
+// pages used, with a map back to Unicode so the text can be searched and
+// copied). Fonts without TrueType outlines are drawn as glyph outlines.
+//
+// Owns its font table; writes the font objects through the file at Finish.
+#pragma once
+
+#include "platform/PdfFile_p.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+
+#include <memory>
+#include <vector>
+
+struct TMfText;
+
+namespace pdf {
+
+struct TFontEntry;
+
+class TPdfFonts {
+public:
+    explicit TPdfFonts(TPdfFile& AFile);
+    ~TPdfFonts();
+
+    // Appends what draws AText (colour already set as the fill colour) in
+    // the current user space, y pointing down.
+    void AppendText(QByteArray& AContent, const TMfText& AText);
+
+    // "/F1 5 0 R/F2 9 0 R": the font resources every page refers to.
+    QByteArray ResourceEntries() const;
+
+    // Writes every font used.
+    void WriteFonts();
+
+private:
+    struct TFontSlot {
+        int Entry = -1;  // the QFont's primary face
+        bool Simple = false; // face found and holding TrueType outlines
+    };
+
+    const TFontSlot& SlotFor(const QFont& AFont);
+    int EntryFor(const QRawFont& ARaw);
+    bool AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEntry& AEntry);
+    void AppendShaped(QByteArray& AContent, const TMfText& AText);
+    void AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,
+                      const quint32* AGlyphs, const QPointF* APositions, int ACount);
+    void WriteFont(TFontEntry& AEntry);
+
+    TPdfFile& FFile;
+    std::vector<std::unique_ptr<TFontEntry>> FEntries;
+    QHash<QString, int> FEntryByFace;
+    QHash<QString, TFontSlot> FSlotByFont;
+    QFont FLastFont;
+    TFontSlot FLastSlot;
+    bool FHaveLast = false;
+    std::vector<quint32> FGlyphs;   // scratch, reused per run
+    std::vector<QPointF> FPositions; // scratch, reused per run
+};
+
+} // namespace pdf

@@ -1,0 +1,285 @@
+// The PDF writer read back by poppler's tools: pages and sizes, embedded
+// searchable fonts, shared resources written once, and a page rendered by
+// pdftoppm that puts ink where the picture's own replay does.
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Exception.h"
+#include "platform/Metafile.h"
+#include "platform/MetafileCanvas.h"
+#include "platform/MetafileRecord_p.h"
+#include "platform/PdfFile_p.h"
+#include "platform/PdfWriter.h"
+
+#include "../support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int KDpi = 300;
+constexpr int KPageW = 2480; // A4 at 300 dpi
+constexpr int KPageH = 3508;
+
+const QString KCyrillic = QStringLiteral("Отчёт за квартал");
+const QString KGreek = QStringLiteral("Σύνολο εσόδων");
+
+// Text through both paths (character by character, and shaped: Arabic,
+// CJK, a combining mark), decorations, pens, a hatch, transparency, a clip,
+// a rotation and a picture with an alpha channel.
+TMetafile MixedPage(const QImage& APicture)
+{
+    TMetafile page;
+    page.SetWidth(KPageW);
+    page.SetHeight(KPageH);
+    TMetafileCanvas c(page, KDpi, KDpi);
+    c.Font().SetName("Liberation Sans");
+    c.Font().SetSize(14);
+    c.TextOut(200, 200, "Quarterly report 2024");
+    c.Font().SetColor(QColor(200, 0, 0));
+    c.TextOut(200, 320, KCyrillic);
+    c.Font().SetColor(Qt::black);
+    c.Font().SetName("Liberation Serif");
+    c.Font().SetStyle({fsItalic, fsUnderline});
+    c.TextOut(200, 440, KGreek);
+    c.Font().SetStyle({});
+    c.Font().SetName("DejaVu Sans");
+    c.TextOut(200, 560, QStringLiteral("مرحبا بالعالم"));
+    c.TextOut(200, 680, QStringLiteral("e\u0301te\u0301 — 漢字"));
+
+    for (int style = psSolid; style <= psDashDotDot; ++style) {
+        c.Pen().SetStyle(static_cast<TPenStyle>(style));
+        c.Pen().SetWidth(3);
+        c.MoveTo(200, 900 + 60 * style);
+        c.LineTo(2200, 900 + 60 * style);
+    }
+    c.Pen().SetStyle(psSolid);
+    c.Brush().SetStyle(bsDiagCross);
+    c.Brush().SetColor(QColor(0, 0, 160));
+    c.Rectangle(QRect(QPoint(200, 1300), QPoint(999, 1799)));
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(QColor(0, 128, 0, 128));
+    c.FillRect(QRect(1200, 1300, 800, 500));
+
+    QPainter& p = c.Painter();
+    p.save();
+    p.setClipRect(QRect(200, 2000, 600, 200));
+    c.Font().SetSize(40);
+    c.TextOut(200, 2000, "Clipped clipped clipped clipped");
+    p.restore();
+    p.save();
+    p.translate(1800, 2600);
+    p.rotate(-30);
+    c.Font().SetSize(20);
+    c.TextOut(0, 0, "Rotated");
+    p.restore();
+    p.drawImage(QRect(200, 2600, 600, 400), APicture);
+    return page;
+}
+
+QImage Picture()
+{
+    QImage image(60, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 30, 40), QColor(0, 160, 0));
+    return image;
+}
+
+QImage Replayed(const TMetafile& APage, int ADpi)
+{
+    const QSize size(APage.Width() * ADpi / KDpi, APage.Height() * ADpi / KDpi);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    APage.Play(p, QRect(QPoint(0, 0), size));
+    return image;
+}
+
+int Ink(const QImage& AImage, const QRect& AArea)
+{
+    int n = 0;
+    const QRect area = AArea & AImage.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(AImage.pixel(x, y)) < 200;
+    return n;
+}
+
+// Blocks of AStep pixels with ink in them.
+std::vector<bool> InkBlocks(const QImage& AImage, int AStep)
+{
+    std::vector<bool> blocks;
+    for (int by = 0; by + AStep <= AImage.height(); by += AStep)
+        for (int bx = 0; bx + AStep <= AImage.width(); bx += AStep) {
+            bool ink = false;
+            for (int y = by; y < by + AStep && !ink; ++y)
+                for (int x = bx; x < bx + AStep && !ink; ++x)
+                    ink = qGray(AImage.pixel(x, y)) < 200;
+            blocks.push_back(ink);
+        }
+    return blocks;
+}
+
+class PdfWriterFiles : public ::testing::Test {
+protected:
+    QString Path(const QString& AName) const { return Dir.filePath(AName); }
+
+    void Write(const QString& AName, const std::function<void(TPdfWriter&)>& AFill)
+    {
+        QFile file(Path(AName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TPdfWriter writer(file);
+        AFill(writer);
+        writer.Finish();
+    }
+
+    QString Tool(const QString& AName, const QStringList& AArgs)
+    {
+        if (!testsupport::HaveTool(AName))
+            return QString();
+        int code = -1;
+        const QString out = QString::fromUtf8(testsupport::RunTool(AName, AArgs, &code));
+        EXPECT_EQ(code, 0) << qPrintable(AName) << ": " << qPrintable(out);
+        return out;
+    }
+
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST(PdfNumbers, ThreeDecimalsNoExponentNoNegativeZero)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},          {1, "1"},           {-3, "-3"},          {1.5, "1.5"},       {-2.25, "-2.25"},
+        {12.3456, "12.346"}, {0.0004, "0"},    {-0.0004, "0"},      {0.0005, "0.001"},  {1234567.125, "1234567.125"},
+        {1e13, "0"},       {std::nan(""), "0"}, {-0.999, "-0.999"},
+    };
+    for (const auto& [value, text] : cases) {
+        QByteArray out;
+        pdf::AppendNumber(out, value);
+        EXPECT_EQ(out, QByteArray(text)) << value;
+    }
+}
+
+TEST_F(PdfWriterFiles, PagesSheetsAndSearchableEmbeddedText)
+{
+    const QImage picture = Picture();
+    const TMetafile page = MixedPage(picture);
+    Write("doc.pdf", [&](TPdfWriter& w) {
+        w.SetTitle(QStringLiteral("Квартальный отчёт"));
+        w.AddPage(page);
+        // Letter sheet with the A4 picture 18 points in from its corner.
+        w.AddPage(page, QSizeF(612, 792), QPointF(18, 18));
+        EXPECT_EQ(w.PageCount(), 2);
+    });
+
+    const QString info = Tool("pdfinfo", {"-f", "1", "-l", "2", Path("doc.pdf")});
+    if (info.isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Pages:\s+2\n)"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QStringLiteral("Квартальный отчёт"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+1 size:\s+595\.2 x 841\.9)"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+2 size:\s+612 x 792)"))) << qPrintable(info);
+
+    const QString text = Tool("pdftotext", {"-f", "1", "-l", "1", Path("doc.pdf"), "-"});
+    for (const QString& words : {QStringLiteral("Quarterly report 2024"), KCyrillic, KGreek})
+        EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " in\n" << qPrintable(text);
+
+    // Every font is embedded, cut down, and maps back to Unicode.
+    const QStringList fonts = Tool("pdffonts", {Path("doc.pdf")}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_GE(fonts.size(), 3);
+    for (const QString& line : fonts)
+        EXPECT_TRUE(line.contains(QRegularExpression(R"(\+\S+\s+CID TrueType\s+Identity-H\s+yes yes yes)")))
+            << qPrintable(line);
+}
+
+TEST_F(PdfWriterFiles, RenderedPageHasInkWhereTheReplayHasIt)
+{
+    const TMetafile page = MixedPage(Picture());
+    Write("page.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
+    if (!testsupport::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    constexpr int dpi = 72;
+    // Without smoothing a hairline stays a whole pixel, as in the replay.
+    Tool("pdftoppm", {"-r", QString::number(dpi), "-aaVector", "no", "-png", "-singlefile", Path("page.pdf"),
+                      Path("page")});
+    QImage rendered(Path("page.png"));
+    ASSERT_FALSE(rendered.isNull());
+    const QImage replayed = Replayed(page, dpi);
+    ASSERT_LE(std::abs(rendered.width() - replayed.width()), 1);
+    ASSERT_LE(std::abs(rendered.height() - replayed.height()), 1);
+    rendered = rendered.copy(QRect(QPoint(0, 0), replayed.size()));
+
+    // Ink in one picture with none near it in the other: tolerant of a
+    // pixel's rounding, not of a misplaced or missing item.
+    constexpr int step = 6;
+    const int columns = replayed.width() / step;
+    const std::vector<bool> a = InkBlocks(rendered, step);
+    const std::vector<bool> b = InkBlocks(replayed, step);
+    ASSERT_EQ(a.size(), b.size());
+    const auto inkNear = [&](const std::vector<bool>& AOther, int AIndex) {
+        const int row = AIndex / columns, column = AIndex % columns;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int r = row + dy, c = column + dx;
+                if (r >= 0 && c >= 0 && c < columns && size_t(r * columns + c) < AOther.size() &&
+                    AOther[size_t(r * columns + c)])
+                    return true;
+            }
+        return false;
+    };
+    int inkA = 0, inkB = 0, lonely = 0;
+    for (int i = 0; i < int(a.size()); ++i) {
+        inkA += a[size_t(i)];
+        inkB += b[size_t(i)];
+        lonely += (a[size_t(i)] && !inkNear(b, i)) + (b[size_t(i)] && !inkNear(a, i));
+    }
+    EXPECT_GT(inkB, 300);
+    EXPECT_LT(lonely, inkB / 50) << "ink blocks: PDF " << inkA << ", replay " << inkB;
+
+    // Spot checks: the transparent green over white, the hatch's own colour,
+    // the clip keeping text out.
+    const double s = double(dpi) / KDpi;
+    const QRgb green = rendered.pixel(int(1600 * s), int(1700 * s));
+    EXPECT_NEAR(qGreen(green), 191, 12);
+    EXPECT_NEAR(qRed(green), 127, 12);
+    EXPECT_EQ(Ink(rendered, QRect(int(820 * s), int(2000 * s), int(600 * s), int(150 * s))), 0);
+}
+
+TEST_F(PdfWriterFiles, FontsAndPicturesSharedByPagesAreWrittenOnce)
+{
+    const QImage picture = Picture();
+    const TMetafile page = MixedPage(picture);
+    Write("one.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
+    Write("forty.pdf", [&](TPdfWriter& w) {
+        for (int i = 0; i < 40; ++i)
+            w.AddPage(page);
+    });
+    QFile one(Path("one.pdf"));
+    QFile forty(Path("forty.pdf"));
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly) && forty.open(QIODevice::ReadOnly));
+    const QByteArray data = forty.readAll();
+    EXPECT_EQ(data.count("/Subtype/Image"), 2) << "the picture and its alpha mask, once";
+    EXPECT_EQ(data.count("/Type/FontDescriptor"), QByteArray(one.readAll()).count("/Type/FontDescriptor"));
+    // Forty pages cost about forty content streams, not forty copies of everything.
+    EXPECT_LT(forty.size(), one.size() * 12);
+}
+
+TEST(PdfWriter, RefusedWriteRaises)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    TMetafile page;
+    page.SetWidth(100);
+    page.SetHeight(100);
+    TPdfWriter writer(buffer);
+    EXPECT_THROW(writer.AddPage(page), EInOutError);
+}
