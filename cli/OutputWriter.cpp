@@ -3,15 +3,14 @@
 #include "cli/CliError.h"
 #include "cli/Progress.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Canvas.h"
+#include "platform/Exception.h"
+#include "platform/PdfWriter.h"
 #include "platform/Printer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -73,27 +72,21 @@ void WritePdf(TNQXPrinter& APrinter, const QString& AFileName, int AFirst, int A
     // the device's offset on it.
     TPrinter& device = APrinter.GetSysPrinter();
     const TDeviceCaps caps = device.DeviceCaps();
-    const QPageLayout sheet = device.QtPrinter().pageLayout();
-    QPdfWriter writer(&file);
-    writer.setResolution(caps.LogPixelsX);
-    writer.setPageLayout(QPageLayout(sheet.pageSize(), sheet.orientation(), QMarginsF()));
-    writer.setTitle(APrinter.Title());
-    writer.setCreator(QStringLiteral("printvane"));
-    const QRect pageRect(caps.PhysicalOffsetXPixels, caps.PhysicalOffsetYPixels, APrinter.PageWidthFullPixels(),
-                         APrinter.PageHeightFullPixels());
-    {
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw TCliError(QStringLiteral("cannot write %1: the PDF could not be started").arg(Quoted(AFileName)));
-        TCanvas canvas(painter);
+    const QSizeF sheetPoints = device.QtPrinter().pageLayout().fullRect(QPageLayout::Point).size();
+    const QPointF offsetPoints(caps.PhysicalOffsetXPixels * 72.0 / caps.LogPixelsX,
+                               caps.PhysicalOffsetYPixels * 72.0 / caps.LogPixelsY);
+    TPdfWriter writer(file);
+    writer.SetTitle(APrinter.Title());
+    writer.SetCreator(QStringLiteral("printvane"));
+    try {
         TProgress progress(QStringLiteral("writing"), ALast - AFirst + 1);
         for (int p = AFirst; p <= ALast; ++p) {
-            if (p > AFirst && !writer.newPage())
-                throw TCliError(QStringLiteral("cannot write %1: no room for page %2").arg(Quoted(AFileName)).arg(p + 1));
-            APrinter.DrawPage(orAll, p, canvas, pageRect);
+            writer.AddPage(APrinter.RecordPage(orAll, p), sheetPoints, offsetPoints);
             progress.Step(p - AFirst + 1);
         }
-        painter.end();
+        writer.Finish();
+    } catch (const EInOutError&) {
+        throw TCliError(QStringLiteral("cannot write %1: %2").arg(Quoted(AFileName), file.errorString()));
     }
     if (!file.commit())
         throw TCliError(QStringLiteral("cannot write %1: %2").arg(Quoted(AFileName), file.errorString()));
