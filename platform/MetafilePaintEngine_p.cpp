@@ -44,6 +44,21 @@ double RunPixelSize(const QFont& AFont, const QTextItem& AItem, int ADeviceDpiY)
     return best;
 }
 
+// What is missing to the width the layout gave a run, measured against the
+// font replay draws it with, goes to the spaces (justification) or, for
+// rounding noise, spreads over every character.
+void SpreadToWidth(TMfText& AText, double ANaturalWidth)
+{
+    const double delta = AText.Width - ANaturalWidth;
+    if (std::fabs(delta) <= 0.01)
+        return;
+    const int spaces = static_cast<int>(AText.Text.count(QLatin1Char(' ')));
+    if (spaces > 0 && delta > AText.PixelSize * 0.05)
+        AText.WordSpacing = delta / spaces;
+    else
+        AText.LetterSpacing = delta / AText.Text.size();
+}
+
 } // namespace
 
 TMetafilePaintEngine::TMetafilePaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
@@ -160,7 +175,31 @@ void TMetafilePaintEngine::RecordSimpleText(QPainter& APainter, const QPointF& A
     t.Width = AWidth;
     t.Color = FState->Pen.color();
     t.Charset = FCharset;
+    SpreadToWidth(t, NaturalSimpleWidth(t));
     Append(std::move(t));
+}
+
+double TMetafilePaintEngine::NaturalSimpleWidth(const TMfText& AText)
+{
+    if (!FNaturalMetrics || FNaturalPixelSize != AText.PixelSize || !(FNaturalFont == AText.Font)) {
+        FNaturalFont = AText.Font;
+        FNaturalPixelSize = AText.PixelSize;
+        FNaturalMetrics = std::make_unique<QFontMetricsF>(MfTextFont(AText, FDpiY), paintDevice());
+        FNaturalLatin.fill(-1);
+    }
+    double width = 0;
+    for (QChar c : AText.Text) {
+        const ushort u = c.unicode();
+        if (u >= FNaturalLatin.size()) {
+            width += FNaturalMetrics->horizontalAdvance(c);
+            continue;
+        }
+        double& advance = FNaturalLatin[u];
+        if (advance < 0)
+            advance = FNaturalMetrics->horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
 }
 
 void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AItem)
@@ -189,19 +228,7 @@ void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AI
     t.Color = FState->Pen.color();
     t.Charset = FCharset;
 
-    // Measured with the font as replay draws it; what is missing to the width
-    // the layout gave the run goes to the spaces (justification) or, for
-    // rounding noise, spreads over every character.
-    const QFontMetricsF fm(MfTextFont(t, FDpiY), paintDevice());
-    const double natural = fm.horizontalAdvance(t.Text);
-    const double delta = t.Width - natural;
-    if (std::fabs(delta) > 0.01) {
-        const int spaces = static_cast<int>(t.Text.count(QLatin1Char(' ')));
-        if (spaces > 0 && delta > t.PixelSize * 0.05)
-            t.WordSpacing = delta / spaces;
-        else
-            t.LetterSpacing = delta / t.Text.size();
-    }
+    SpreadToWidth(t, QFontMetricsF(MfTextFont(t, FDpiY), paintDevice()).horizontalAdvance(t.Text));
     Append(std::move(t));
 }
 

@@ -9,6 +9,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <QFontMetricsF>
+
+#include <array>
 #include <memory>
 
 class TMetafilePaintEngine final : public QPaintEngine {
@@ -42,6 +45,8 @@ public:
 
 private:
     void Append(TMfItem&& AItem);
+    // AText's advance in the font replay draws it with, character by character.
+    double NaturalSimpleWidth(const TMfText& AText);
     TMfState& EditState();
 
     std::shared_ptr<TMetafileRecording> FRecording = std::make_shared<TMetafileRecording>();
@@ -52,6 +57,11 @@ private:
     quint8 FCharset = 1;
     int FPendingDecorations = 0; // lines QPainter still owes the last text run
     bool FSwallowPoints = false;  // a state probe is being drawn
+    // Per-character advances of the last simple run's replay font.
+    QFont FNaturalFont;
+    double FNaturalPixelSize = 0;
+    std::unique_ptr<QFontMetricsF> FNaturalMetrics;
+    std::array<double, 256> FNaturalLatin{};
 };
 
 class TMetafilePaintDevice final : public QPaintDevice {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -499,4 +500,32 @@ TEST(Metafile, CanvasTextTakesThePaintersPendingState)
     EXPECT_GT(first.Width, 0);
     // Decorations still come as their own lines after the run.
     EXPECT_TRUE(std::holds_alternative<TMfLines>(records.back().Item));
+}
+
+TEST(Metafile, CanvasTextReplaysToTheWidthItWasMeasuredAt)
+{
+    // Small sizes on a coarse device are where hinted and unhinted advances part.
+    const struct {
+        int Dpi;
+        const char* Face;
+        int Points;
+    } cases[] = {{96, "DejaVu Sans", 7}, {96, "Liberation Serif", 9}, {150, "Liberation Sans", 8}, {600, "Liberation Mono", 10}};
+    const QString text = QStringLiteral("Illuminating millimetre widths, 1,234.56");
+    for (const auto& c : cases) {
+        TMetafile mf;
+        {
+            TMetafileCanvas canvas(mf, c.Dpi, c.Dpi);
+            canvas.Font().SetName(c.Face);
+            canvas.Font().SetSize(c.Points);
+            canvas.TextOut(0, 0, text);
+        }
+        ASSERT_TRUE(mf.Recording() && !mf.Recording()->Records.empty());
+        const auto* run = std::get_if<TMfText>(&mf.Recording()->Records.front().Item);
+        ASSERT_TRUE(run);
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(qRound(c.Dpi / 0.0254));
+        device.setDotsPerMeterY(qRound(c.Dpi / 0.0254));
+        const double replayed = QFontMetricsF(MfTextFont(*run, c.Dpi), &device).horizontalAdvance(run->Text);
+        EXPECT_NEAR(replayed, run->Width, 0.05) << c.Face << " " << c.Points << " pt at " << c.Dpi << " dpi";
+    }
 }
