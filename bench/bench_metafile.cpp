@@ -5,6 +5,9 @@
 #include "platform/Canvas.h"
 #include "platform/Metafile.h"
 #include "platform/MetafileCanvas.h"
+#include "platform/PdfWriter.h"
+
+#include <QBuffer>
 
 #include <benchmark/benchmark.h>
 
@@ -71,3 +74,21 @@ void BM_RecordAndReplayDenseTextPage(benchmark::State& AState)
 BENCHMARK(BM_RecordAndReplayDenseTextPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// A page of a long PDF: the page's content stream, compressed, with the fonts
+// already known to the file (they are written once, at the end).
+void BM_WriteDenseTextPageToPdf(benchmark::State& AState)
+{
+    TMetafile mf;
+    RecordDensePage(mf);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TPdfWriter writer(buffer);
+    writer.AddPage(mf);
+    for (auto _ : AState) {
+        writer.AddPage(mf);
+        buffer.seek(0); // keep the buffer small; the writer only appends
+    }
+    AState.counters["PagesPerSecond"] = benchmark::Counter(double(AState.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteDenseTextPageToPdf)->Unit(benchmark::kMicrosecond);
