@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -131,6 +132,14 @@ int TCanvas::TextWidth(const QString& AText)
     // One printable character, the layout's common case, needs no shaping.
     if (AText.size() == 1 && AText[0].unicode() >= 0x20 && !AText[0].isSurrogate())
         return static_cast<int>(std::lround(fm.horizontalAdvance(AText[0])));
+    // A recording keeps such text unshaped (see TextOut): measured the same way.
+    if (dynamic_cast<TMetafilePaintDevice*>(FPainter.device()) &&
+        std::all_of(AText.cbegin(), AText.cend(), MfIsSimpleChar)) {
+        double width = 0;
+        for (QChar c : AText)
+            width += SimpleAdvance(c);
+        return static_cast<int>(std::lround(width));
+    }
     return static_cast<int>(std::lround(fm.horizontalAdvance(OneLine(AText))));
 }
 

@@ -502,7 +502,7 @@ TEST(Metafile, CanvasTextTakesThePaintersPendingState)
     EXPECT_TRUE(std::holds_alternative<TMfLines>(records.back().Item));
 }
 
-TEST(Metafile, CanvasTextReplaysToTheWidthItWasMeasuredAt)
+TEST(Metafile, CanvasTextIsMeasuredRecordedAndReplayedAtOneWidth)
 {
     // Small sizes on a coarse device are where hinted and unhinted advances part.
     const struct {
@@ -510,14 +510,16 @@ TEST(Metafile, CanvasTextReplaysToTheWidthItWasMeasuredAt)
         const char* Face;
         int Points;
     } cases[] = {{96, "DejaVu Sans", 7}, {96, "Liberation Serif", 9}, {150, "Liberation Sans", 8}, {600, "Liberation Mono", 10}};
-    const QString text = QStringLiteral("Illuminating millimetre widths, 1,234.56");
+    const QString text = QStringLiteral("AVAWAY: Type To Tower, illuminating 1,234.56");
     for (const auto& c : cases) {
         TMetafile mf;
+        int measured = 0;
         {
             TMetafileCanvas canvas(mf, c.Dpi, c.Dpi);
             canvas.Font().SetName(c.Face);
             canvas.Font().SetSize(c.Points);
             canvas.TextOut(0, 0, text);
+            measured = canvas.TextWidth(text);
         }
         ASSERT_TRUE(mf.Recording() && !mf.Recording()->Records.empty());
         const auto* run = std::get_if<TMfText>(&mf.Recording()->Records.front().Item);
@@ -527,5 +529,7 @@ TEST(Metafile, CanvasTextReplaysToTheWidthItWasMeasuredAt)
         device.setDotsPerMeterY(qRound(c.Dpi / 0.0254));
         const double replayed = QFontMetricsF(MfTextFont(*run, c.Dpi), &device).horizontalAdvance(run->Text);
         EXPECT_NEAR(replayed, run->Width, 0.05) << c.Face << " " << c.Points << " pt at " << c.Dpi << " dpi";
+        // Layout measures what is recorded.
+        EXPECT_NEAR(measured, run->Width, 0.5) << c.Face << " " << c.Points << " pt at " << c.Dpi << " dpi";
     }
 }
