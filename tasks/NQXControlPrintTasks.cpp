@@ -48,11 +48,17 @@ void TNQXCustomControlPrintTask::ApplyCellFormat(TNQXTableCellFormat* ATarget, c
     ATarget->SetBottomBorderPen(ASource->BottomBorderPen());
     ATarget->SetTextFormat(ASource->TextFormat());
     ATarget->SetIsRTF(ASource->IsRTF());
-    const TNQXPrinter& units = UtilPrinter();
-    ATarget->SetMargins(TNQXMargins(units.UnitsToPixelsX(ASource->MarginLeft()),
-                                    units.UnitsToPixelsY(ASource->MarginTop()),
-                                    units.UnitsToPixelsX(ASource->MarginRight()),
-                                    units.UnitsToPixelsY(ASource->MarginBottom())));
+    // Margins are lengths on paper: in the task's units, at the density of
+    // the printer the cells are laid out for (the utility printer's may be
+    // another printer's).
+    const TNQXPrinter& printer = *Printer();
+    const auto onPrinter = [&](double AUnits) {
+        return NQXUnitRules::UnitsToUnits(RealUnits(), printer.RealUnits(), AUnits, printer.PrinterInfo().SystemUnits);
+    };
+    ATarget->SetMargins(TNQXMargins(printer.UnitsToPixelsX(onPrinter(ASource->MarginLeft())),
+                                    printer.UnitsToPixelsY(onPrinter(ASource->MarginTop())),
+                                    printer.UnitsToPixelsX(onPrinter(ASource->MarginRight())),
+                                    printer.UnitsToPixelsY(onPrinter(ASource->MarginBottom()))));
 }
 
 const TClassInfo& TNQXCustomControlPrintTask::StaticClassInfo()

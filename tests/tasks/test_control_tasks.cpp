@@ -120,20 +120,27 @@ TEST_F(ControlTasks, ApplyCellFormatConvertsMarginsToPrinterPixels)
               }()),
               QStringLiteral("Printer property must be assigned before a call to this method"));
     task.SetPrinter(&Printer);
-    // Conversions use the task's own printer: at 600 dpi 3.0 mm is 71 px.
-    TNQXPrinter& units = task.Units();
-    if (units.IsSysPrinterValid()) {
-        TDeviceMode mode = units.GetSysPrinter().DeviceMode();
-        mode.ResolutionDpi = 600;
-        units.GetSysPrinter().SetDeviceMode(mode);
-        units.UpdatePrinterInfo(ChangeKinds({pcPrinterSettings}));
-        task.Apply(&target, &task.CellFormat());
-        EXPECT_EQ(target.Margins().Left(), 71);
-        EXPECT_EQ(target.Margins().Bottom(), 71);
-    } else {
-        task.Apply(&target, &task.CellFormat()); // the 300-dpi defaults
-        EXPECT_EQ(target.Margins().Left(), 35);
-    }
+    if (!Printer.IsSysPrinterValid())
+        GTEST_SKIP() << "no printer to lay the cells out for";
+    // Margins follow the printer the task prints on, whatever the utility
+    // printer's density: at 600 dpi 3.0 mm is 71 px.
+    const auto setDpi = [](TNQXPrinter& APrinter, int ADpi) {
+        TDeviceMode mode = APrinter.GetSysPrinter().DeviceMode();
+        mode.ResolutionDpi = ADpi;
+        APrinter.GetSysPrinter().SetDeviceMode(mode);
+        APrinter.UpdatePrinterInfo(ChangeKinds({pcPrinterSettings}));
+    };
+    setDpi(Printer, 600);
+    if (task.Units().IsSysPrinterValid())
+        setDpi(task.Units(), 300);
+    task.Apply(&target, &task.CellFormat());
+    EXPECT_EQ(target.Margins().Left(), 71);
+    EXPECT_EQ(target.Margins().Bottom(), 71);
+    // The task in inches (3.0 mm became 0.12 in), the printer in millimetres.
+    Printer.SetUnits(unMillimeters);
+    task.SetUnits(unInches);
+    task.Apply(&target, &task.CellFormat());
+    EXPECT_EQ(target.Margins().Left(), 72);
     EXPECT_THROW(task.Apply(nullptr, &task.CellFormat()), ENQXPrintvaneError);
     task.SetPrinter(nullptr);
 }
