@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -282,4 +283,42 @@ TEST(PdfWriter, RefusedWriteRaises)
     page.SetHeight(100);
     TPdfWriter writer(buffer);
     EXPECT_THROW(writer.AddPage(page), EInOutError);
+}
+
+TEST_F(PdfWriterFiles, FontsWithoutTrueTypeOutlinesAreDrawnAsOutlines)
+{
+    // A CFF-flavoured OpenType face (fonts-urw-base35 comes with libwmf).
+    const QString path = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        GTEST_SKIP() << qPrintable(path) << " is not installed";
+    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
+    TMetafile page;
+    page.SetWidth(1200);
+    page.SetHeight(400);
+    {
+        TMetafileCanvas c(page, KDpi, KDpi);
+        c.Font().SetName(family);
+        c.Font().SetSize(24);
+        c.TextOut(50, 50, "Outlined");
+    }
+    QFontDatabase::removeApplicationFont(id);
+    Write("outlines.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
+    if (!testsupport::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    // No font object, and the word is there as ink where the replay puts it.
+    EXPECT_EQ(Tool("pdffonts", {Path("outlines.pdf")}).split('\n', Qt::SkipEmptyParts).size(), 2)
+        << "only the header of pdffonts' table";
+    Tool("pdftoppm", {"-r", "100", "-png", "-singlefile", Path("outlines.pdf"), Path("outlines")});
+    const QImage rendered(Path("outlines.png"));
+    const QImage replayed = Replayed(page, 100);
+    ASSERT_FALSE(rendered.isNull());
+    const QRect word = QRect(50, 50, 700, 120);
+    const double s = 100.0 / KDpi;
+    const QRect area(int(word.x() * s), int(word.y() * s), int(word.width() * s), int(word.height() * s));
+    const int inkPdf = Ink(rendered, area);
+    const int inkReplay = Ink(replayed, area);
+    EXPECT_GT(inkReplay, 200);
+    EXPECT_NEAR(inkPdf, inkReplay, inkReplay / 4);
+    EXPECT_EQ(Ink(rendered, rendered.rect()) - inkPdf, 0) << "ink outside the word";
 }
