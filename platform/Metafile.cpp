@@ -109,7 +109,7 @@ bool MfIsSimpleChar(QChar AChar)
     if (u < 0x20)
         return false;
     if (u < 0x0300)
-        return u < 0x7f || u >= 0xa0;
+        return u < 0x7f || (u >= 0xa0 && u != 0xad); // a soft hyphen shows only where a line breaks
     if (u >= 0x0370 && u < 0x0483)
         return true; // Greek, Cyrillic letters (no combining marks)
     if (u >= 0x048a && u < 0x0530)

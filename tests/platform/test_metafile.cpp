@@ -504,6 +504,13 @@ TEST(Metafile, CanvasTextTakesThePaintersPendingState)
 
 TEST(Metafile, CanvasTextIsMeasuredRecordedAndReplayedAtOneWidth)
 {
+    {
+        // A soft hyphen is shaped away mid-line, not measured as a hyphen.
+        TMetafile mf;
+        TMetafileCanvas canvas(mf, 600, 600);
+        canvas.Font().SetName("Liberation Sans");
+        EXPECT_EQ(canvas.TextWidth(QStringLiteral("co\u00ADoperate")), canvas.TextWidth(QStringLiteral("cooperate")));
+    }
     // Small sizes on a coarse device are where hinted and unhinted advances part.
     const struct {
         int Dpi;
