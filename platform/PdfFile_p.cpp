@@ -9,9 +9,10 @@ namespace pdf {
 
 namespace {
 
-// Fast enough to stay out of the profile of a page of text: content streams
-// hold several numbers per run.
-constexpr int kCompressionLevel = 6;
+// Measured on 3,600 pages of text: level 3 writes 8 % more than the default
+// level 6 in 10 % less time of the whole run; level 1 gains little more
+// and writes 15 % more.
+constexpr int kCompressionLevel = 3;
 
 } // namespace
 

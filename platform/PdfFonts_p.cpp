@@ -22,6 +22,19 @@ struct TFontEntry {
     TTrueTypeFacts Facts;
     std::vector<double> WidthsThousandths; // per glyph, as written in /W
     std::map<quint32, QString> Used;       // glyph -> the text it stands for
+    std::vector<bool> Seen;                // per glyph id: in Used already
+
+    // Glyph AGlyph stands for AChar (nothing, when null) unless it already
+    // stands for something.
+    void Use(quint32 AGlyph, QChar AChar)
+    {
+        if (AGlyph < Seen.size()) {
+            if (Seen[AGlyph])
+                return;
+            Seen[AGlyph] = true;
+        }
+        Used.try_emplace(AGlyph, AChar.isNull() ? QString() : QString(AChar));
+    }
     QHash<quint32, QByteArray> Outlines;   // not embeddable: path operators in font units
 };
 
@@ -136,6 +149,7 @@ int TPdfFonts::EntryFor(const QRawFont& ARaw)
     entry->Raw.setPixelSize(upem);
     const QByteArray maxp = ARaw.fontTable("maxp");
     const int glyphCount = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0;
+    entry->Seen.assign(static_cast<size_t>(glyphCount), false);
     std::vector<quint32> all(static_cast<size_t>(glyphCount));
     for (int g = 0; g < glyphCount; ++g)
         all[size_t(g)] = quint32(g);
@@ -209,7 +223,7 @@ bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEn
         x += AEntry.WidthsThousandths[FGlyphs[size_t(i)]] * size / 1000.0 + AText.LetterSpacing;
         if (text[i] == u' ')
             x += AText.WordSpacing;
-        AEntry.Used.try_emplace(FGlyphs[size_t(i)], QString(text[i]));
+        AEntry.Use(FGlyphs[size_t(i)], text[i]);
     }
     AppendGlyphs(AContent, AEntry, size, AText.Baseline, FGlyphs.data(), FPositions.data(), n);
     return true;
@@ -249,9 +263,9 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
         QList<quint32> mapped = raw.glyphIndexesForString(AText.Text);
         for (qsizetype i = 0; i < mapped.size() && i < AText.Text.size(); ++i)
             if (mapped[i] != 0 && glyphs.contains(mapped[i]))
-                entry.Used.try_emplace(mapped[i], QString(AText.Text[i]));
+                entry.Use(mapped[i], AText.Text[i]);
         for (quint32 g : glyphs)
-            entry.Used.try_emplace(g, QString());
+            entry.Use(g, QChar());
         AppendGlyphs(AContent, entry, raw.pixelSize(), AText.Baseline, glyphs.constData(), FPositions.data(), n);
     }
 }
