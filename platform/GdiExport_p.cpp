@@ -10,13 +10,6 @@
 
 namespace {
 
-template <class... Ts>
-struct TOverloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-TOverloaded(Ts...) -> TOverloaded<Ts...>;
-
 std::uint32_t ColorRef(const QColor& AColor)
 {
     const QRgb rgb = AColor.rgb();

@@ -17,13 +17,6 @@
 
 namespace {
 
-template <class... Ts>
-struct TOverloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-TOverloaded(Ts...) -> TOverloaded<Ts...>;
-
 QRectF ItemBounds(const TMfItem& AItem, const TMfState& AState)
 {
     const QRectF r = std::visit(

@@ -80,6 +80,14 @@ struct TMfImage {
 
 using TMfItem = std::variant<TMfText, TMfLines, TMfRects, TMfPolygon, TMfPath, TMfPoints, TMfImage>;
 
+// Visits a TMfItem with one lambda per alternative.
+template <class... Ts>
+struct TOverloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+TOverloaded(Ts...) -> TOverloaded<Ts...>;
+
 struct TMfRecord {
     std::shared_ptr<const TMfState> State;
     TMfItem Item;

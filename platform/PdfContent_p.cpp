@@ -12,13 +12,6 @@ namespace pdf {
 
 namespace {
 
-template <class... Ts>
-struct TOverloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-TOverloaded(Ts...) -> TOverloaded<Ts...>;
-
 // A hatch repeats every 6 points with lines of 0.75 point whatever the
 // resolution: on a 96-dpi screen that is the familiar 8-pixel hatch of
 // 1-pixel lines, and it still reads as a hatch on paper.
