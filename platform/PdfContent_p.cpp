@@ -463,7 +463,12 @@ QByteArray PageContent(const TMetafileRecording& ARecording, const QTransform& A
     QByteArray out;
     out.reserve(64 * 1024);
     out.append("q\n");
-    Matrix(out, APageMatrix);
+    // Six decimals: the scale spans the whole sheet (72 / 203 dpi is 0.354680).
+    for (double v : {APageMatrix.m11(), APageMatrix.m12(), APageMatrix.m21(), APageMatrix.m22(), APageMatrix.dx(),
+                     APageMatrix.dy()}) {
+        AppendNumber(out, v, 6);
+        out.append(' ');
+    }
     out.append("cm\n");
     TStateWriter writer(out, AResources, AFonts);
     const TMfState* current = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,23 +33,30 @@ void AppendInt(QByteArray& AOut, long long AValue)
     AOut.append(p, end - p);
 }
 
-void AppendNumber(QByteArray& AOut, double AValue)
+void AppendNumber(QByteArray& AOut, double AValue, int ADecimals)
 {
+    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const int decimals = std::clamp(ADecimals, 1, 6);
+    const long long scale = kScale[decimals];
     if (!std::isfinite(AValue) || std::fabs(AValue) > 1e12)
         AValue = 0; // a reader would reject the stream; nothing sensible to draw
-    const long long thousandths = std::llround(AValue * 1000.0);
-    if (thousandths % 1000 == 0) {
-        AppendInt(AOut, thousandths / 1000);
+    const long long scaled = std::llround(AValue * double(scale));
+    if (scaled % scale == 0) {
+        AppendInt(AOut, scaled / scale);
         return;
     }
-    unsigned long long magnitude = thousandths < 0 ? 0ULL - static_cast<unsigned long long>(thousandths)
-                                                   : static_cast<unsigned long long>(thousandths);
-    if (thousandths < 0)
+    const unsigned long long magnitude =
+        scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+    if (scaled < 0)
         AOut.append('-');
-    AppendInt(AOut, static_cast<long long>(magnitude / 1000));
-    unsigned fraction = static_cast<unsigned>(magnitude % 1000);
-    char digits[4] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
-    int length = 4;
+    AppendInt(AOut, static_cast<long long>(magnitude / scale));
+    char digits[8] = {'.'};
+    unsigned long long fraction = magnitude % scale;
+    for (int i = decimals; i >= 1; --i) {
+        digits[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    int length = decimals + 1;
     while (digits[length - 1] == '0')
         --length;
     AOut.append(digits, length);

@@ -11,9 +11,9 @@
 
 namespace pdf {
 
-// Appends a number the way content streams want it: at most three decimals,
-// no exponent, no trailing zeros, no "-0".
-void AppendNumber(QByteArray& AOut, double AValue);
+// Appends a number the way content streams want it: at most ADecimals
+// (1 to 6) decimals, no exponent, no trailing zeros, no "-0".
+void AppendNumber(QByteArray& AOut, double AValue, int ADecimals = 3);
 void AppendInt(QByteArray& AOut, long long AValue);
 
 // A text string in UTF-16BE with its byte order mark, as a hex string.

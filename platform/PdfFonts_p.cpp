@@ -24,16 +24,16 @@ struct TFontEntry {
     std::map<quint32, QString> Used;       // glyph -> the text it stands for
     std::vector<bool> Seen;                // per glyph id: in Used already
 
-    // Glyph AGlyph stands for AChar (nothing, when null) unless it already
+    // Glyph AGlyph stands for AText (nothing, when empty) unless it already
     // stands for something.
-    void Use(quint32 AGlyph, QChar AChar)
+    void Use(quint32 AGlyph, QStringView AText)
     {
         if (AGlyph < Seen.size()) {
             if (Seen[AGlyph])
                 return;
             Seen[AGlyph] = true;
         }
-        Used.try_emplace(AGlyph, AChar.isNull() ? QString() : QString(AChar));
+        Used.try_emplace(AGlyph, AText.toString());
     }
     QHash<quint32, QByteArray> Outlines;   // not embeddable: path operators in font units
 };
@@ -223,7 +223,7 @@ bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEn
         x += AEntry.WidthsThousandths[FGlyphs[size_t(i)]] * size / 1000.0 + AText.LetterSpacing;
         if (text[i] == u' ')
             x += AText.WordSpacing;
-        AEntry.Use(FGlyphs[size_t(i)], text[i]);
+        AEntry.Use(FGlyphs[size_t(i)], QStringView(text).mid(i, 1));
     }
     AppendGlyphs(AContent, AEntry, size, AText.Baseline, FGlyphs.data(), FPositions.data(), n);
     return true;
@@ -248,6 +248,9 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
     const double ascent = line.ascent();
+    // Shaping may merge, split and reorder characters: the run says what
+    // its glyphs read as, for search and copy.
+    AContent.append("/Span<</ActualText ").append(TextString(AText.Text)).append(">>BDC\n");
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         if (!raw.isValid())
@@ -259,15 +262,23 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
         FPositions.resize(size_t(n));
         for (int i = 0; i < n; ++i)
             FPositions[size_t(i)] = QPointF(positions[i].x(), positions[i].y() - ascent);
-        // What each glyph stands for, where the face maps a character to it.
-        QList<quint32> mapped = raw.glyphIndexesForString(AText.Text);
-        for (qsizetype i = 0; i < mapped.size() && i < AText.Text.size(); ++i)
-            if (mapped[i] != 0 && glyphs.contains(mapped[i]))
-                entry.Use(mapped[i], AText.Text[i]);
+        // What each glyph stands for, where the face maps a character (one
+        // or two UTF-16 units) straight to it.
+        const QString& text = AText.Text;
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            quint32 glyph = 0;
+            int count = 1;
+            if (raw.glyphIndexesForChars(text.constData() + i, int(units), &glyph, &count) && count == 1 &&
+                glyph != 0 && glyphs.contains(glyph))
+                entry.Use(glyph, QStringView(text).mid(i, units));
+            i += units;
+        }
         for (quint32 g : glyphs)
-            entry.Use(g, QChar());
+            entry.Use(g, QStringView());
         AppendGlyphs(AContent, entry, raw.pixelSize(), AText.Baseline, glyphs.constData(), FPositions.data(), n);
     }
+    AContent.append("EMC\n");
 }
 
 void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,

@@ -29,6 +29,8 @@ constexpr int KPageH = 3508;
 
 const QString KCyrillic = QStringLiteral("Отчёт за квартал");
 const QString KGreek = QStringLiteral("Σύνολο εσόδων");
+// Characters beyond 16 bits before plain letters, in one shaped run.
+const QString KAstral = QStringLiteral("\U0001D538lgebra \U0001D539ooks");
 
 // Text through both paths (character by character, and shaped: Arabic,
 // CJK, a combining mark), decorations, pens, a hatch, transparency, a clip,
@@ -52,6 +54,7 @@ TMetafile MixedPage(const QImage& APicture)
     c.Font().SetName("DejaVu Sans");
     c.TextOut(200, 560, QStringLiteral("مرحبا بالعالم"));
     c.TextOut(200, 680, QStringLiteral("e\u0301te\u0301 — 漢字"));
+    c.TextOut(200, 780, KAstral);
 
     for (int style = psSolid; style <= psDashDotDot; ++style) {
         c.Pen().SetStyle(static_cast<TPenStyle>(style));
@@ -155,7 +158,7 @@ protected:
 
 } // namespace
 
-TEST(PdfNumbers, ThreeDecimalsNoExponentNoNegativeZero)
+TEST(PdfNumbers, FewDecimalsNoExponentNoNegativeZero)
 {
     const std::pair<double, const char*> cases[] = {
         {0, "0"},          {1, "1"},           {-3, "-3"},          {1.5, "1.5"},       {-2.25, "-2.25"},
@@ -167,6 +170,12 @@ TEST(PdfNumbers, ThreeDecimalsNoExponentNoNegativeZero)
         pdf::AppendNumber(out, value);
         EXPECT_EQ(out, QByteArray(text)) << value;
     }
+    // The page's scale wants more: 72 / 203 dpi.
+    QByteArray out;
+    pdf::AppendNumber(out, 72.0 / 203, 6);
+    out.append(' ');
+    pdf::AppendNumber(out, -1.0000004, 6);
+    EXPECT_EQ(out, QByteArray("0.35468 -1"));
 }
 
 TEST_F(PdfWriterFiles, PagesSheetsAndSearchableEmbeddedText)
@@ -190,7 +199,7 @@ TEST_F(PdfWriterFiles, PagesSheetsAndSearchableEmbeddedText)
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+2 size:\s+612 x 792)"))) << qPrintable(info);
 
     const QString text = Tool("pdftotext", {"-f", "1", "-l", "1", Path("doc.pdf"), "-"});
-    for (const QString& words : {QStringLiteral("Quarterly report 2024"), KCyrillic, KGreek})
+    for (const QString& words : {QStringLiteral("Quarterly report 2024"), KCyrillic, KGreek, KAstral})
         EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " in\n" << qPrintable(text);
 
     // Every font is embedded, cut down, and maps back to Unicode.
