@@ -52,10 +52,13 @@ QPaintDevice* PointDevice()
     return &device;
 }
 
+// A face drawn emboldened or slanted reports the weight and style it is
+// drawn with: its style name tells the face itself.
 QString FaceKey(const QRawFont& ARaw)
 {
-    return ARaw.familyName() + u'|' + ARaw.styleName() + u'|' + QString::number(ARaw.weight()) + u'|' +
-           QString::number(int(ARaw.style()));
+    if (!ARaw.styleName().isEmpty())
+        return ARaw.familyName() + u'|' + ARaw.styleName();
+    return ARaw.familyName() + u'|' + QString::number(ARaw.weight()) + u'|' + QString::number(int(ARaw.style()));
 }
 
 QByteArray OutlineOperators(const QPainterPath& APath)
@@ -120,6 +123,11 @@ QByteArray SubsetTag(int AIndex)
     }
     return tag;
 }
+
+// Emboldening strokes the outline this fraction of the em wide; slanting
+// leans the glyph this far per unit of height.
+constexpr double kBoldStrokeEm = 0.03;
+constexpr double kSlant = 0.2;
 
 double Thousandths(int AUnits, int AUnitsPerEm)
 {
@@ -225,7 +233,8 @@ bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEn
             x += AText.WordSpacing;
         AEntry.Use(FGlyphs[size_t(i)], QStringView(text).mid(i, 1));
     }
-    AppendGlyphs(AContent, AEntry, size, AText.Baseline, FGlyphs.data(), FPositions.data(), n);
+    AppendGlyphs(AContent, AEntry, size, AText.Baseline, FGlyphs.data(), FPositions.data(), n,
+                 Synthesis(AText.Font, AEntry, AText.Color));
     return true;
 }
 
@@ -276,16 +285,41 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
         }
         for (quint32 g : glyphs)
             entry.Use(g, QStringView());
-        AppendGlyphs(AContent, entry, raw.pixelSize(), AText.Baseline, glyphs.constData(), FPositions.data(), n);
+        AppendGlyphs(AContent, entry, raw.pixelSize(), AText.Baseline, glyphs.constData(), FPositions.data(), n,
+                     Synthesis(font, entry, AText.Color));
     }
     AContent.append("EMC\n");
 }
 
+TPdfFonts::TSynthesis TPdfFonts::Synthesis(const QFont& ARequested, const TFontEntry& AFace, const QColor& AColor)
+{
+    // The face's own tables say what it is; the raw font may report what
+    // was asked of it.
+    const bool bold = AFace.Embeddable ? AFace.Facts.Bold : AFace.Raw.weight() >= QFont::DemiBold;
+    const bool italic = AFace.Embeddable ? AFace.Facts.Italic || AFace.Facts.ItalicAngleDegrees != 0
+                                         : AFace.Raw.style() != QFont::StyleNormal;
+    TSynthesis s;
+    s.Bold = ARequested.weight() >= QFont::DemiBold && !bold;
+    s.Italic = ARequested.style() != QFont::StyleNormal && !italic;
+    s.Color = AColor;
+    return s;
+}
+
 void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,
-                             const quint32* AGlyphs, const QPointF* APositions, int ACount)
+                             const quint32* AGlyphs, const QPointF* APositions, int ACount, const TSynthesis& ASynthesis)
 {
     if (ACount <= 0 || ASize <= 0)
         return;
+    if (ASynthesis.Bold) {
+        // Saved and restored around the text: the stroke is the text's own.
+        const QColor rgb = ASynthesis.Color.toRgb();
+        AContent.append("q ");
+        for (double v : {rgb.redF(), rgb.greenF(), rgb.blueF()})
+            AppendNumber(AContent, v), AContent.append(' ');
+        AContent.append("RG ");
+        AppendNumber(AContent, ASize * kBoldStrokeEm);
+        AContent.append(" w 1 j\n");
+    }
     if (!AEntry.Embeddable) {
         const double scale = ASize / AEntry.Facts.UnitsPerEm;
         for (int i = 0; i < ACount; ++i) {
@@ -295,12 +329,26 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double AS
             if (it->size() <= 3)
                 continue; // a blank glyph
             AContent.append("q ");
-            AppendNumber(AContent, scale), AContent.append(" 0 0 "), AppendNumber(AContent, scale), AContent.append(' ');
+            // Outlines have y down, like the page: slanting moves x against y.
+            AppendNumber(AContent, scale), AContent.append(" 0 ");
+            AppendNumber(AContent, ASynthesis.Italic ? -kSlant * scale : 0.0), AContent.append(' ');
+            AppendNumber(AContent, scale), AContent.append(' ');
             AppendNumber(AContent, AOrigin.x() + APositions[i].x()), AContent.append(' ');
             AppendNumber(AContent, AOrigin.y() + APositions[i].y()), AContent.append(" cm\n");
-            AContent.append(*it);
+            if (ASynthesis.Bold) {
+                // The stroke width is read in the outline's units here.
+                AppendNumber(AContent, kBoldStrokeEm * AEntry.Facts.UnitsPerEm);
+                AContent.append(" w\n");
+                const bool evenOdd = it->endsWith("f*\n");
+                AContent.append(it->constData(), it->size() - (evenOdd ? 3 : 2));
+                AContent.append(evenOdd ? "B*\n" : "B\n");
+            } else {
+                AContent.append(*it);
+            }
             AContent.append("Q\n");
         }
+        if (ASynthesis.Bold)
+            AContent.append("Q\n");
         return;
     }
     if (AEntry.Id == 0)
@@ -311,7 +359,9 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double AS
     AppendInt(AContent, AEntry.Index + 1);
     AContent.append(' ');
     AppendNumber(AContent, ASize);
-    AContent.append(" Tf\n");
+    AContent.append(ASynthesis.Bold ? " Tf 2 Tr\n" : " Tf\n");
+    const QByteArray matrix = ASynthesis.Italic ? QByteArray("1 0 ") + QByteArray::number(kSlant) + " -1 "
+                                                : QByteArray("1 0 0 -1 ");
     bool open = false;
     double penX = 0;   // where the reader's pen is, relative to AOrigin
     double lineY = 0;  // the baseline offset of the current text matrix
@@ -321,7 +371,7 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double AS
         if (!open || std::fabs(at.y() - lineY) > 0.0005) {
             if (open)
                 AContent.append(")]TJ\n");
-            AContent.append("1 0 0 -1 ");
+            AContent.append(matrix);
             AppendNumber(AContent, AOrigin.x() + at.x());
             AContent.append(' ');
             AppendNumber(AContent, AOrigin.y() + at.y());
@@ -343,6 +393,8 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double AS
         penX += (glyph < widthCount ? AEntry.WidthsThousandths[glyph] : 0.0) * ASize / 1000.0;
     }
     AContent.append(")]TJ\nET\n");
+    if (ASynthesis.Bold)
+        AContent.append("Q\n");
 }
 
 QByteArray TPdfFonts::ResourceEntries() const

@@ -9,6 +9,7 @@
 #include "platform/PdfFile_p.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
@@ -45,10 +46,19 @@ private:
 
     const TFontSlot& SlotFor(const QFont& AFont);
     int EntryFor(const QRawFont& ARaw);
+    // What a face lacks that the text asks for: Qt draws it emboldened or
+    // slanted, and so does the file.
+    struct TSynthesis {
+        bool Bold = false;
+        bool Italic = false;
+        QColor Color; // the text's, to stroke the emboldening with
+    };
+
+    static TSynthesis Synthesis(const QFont& ARequested, const TFontEntry& AFace, const QColor& AColor);
     bool AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEntry& AEntry);
     void AppendShaped(QByteArray& AContent, const TMfText& AText);
     void AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,
-                      const quint32* AGlyphs, const QPointF* APositions, int ACount);
+                      const quint32* AGlyphs, const QPointF* APositions, int ACount, const TSynthesis& ASynthesis);
     void WriteFont(TFontEntry& AEntry);
 
     TPdfFile& FFile;

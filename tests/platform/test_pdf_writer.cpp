@@ -331,3 +331,53 @@ TEST_F(PdfWriterFiles, FontsWithoutTrueTypeOutlinesAreDrawnAsOutlines)
     EXPECT_NEAR(inkPdf, inkReplay, inkReplay / 4);
     EXPECT_EQ(Ink(rendered, rendered.rect()) - inkPdf, 0) << "ink outside the word";
 }
+
+TEST_F(PdfWriterFiles, BoldAndItalicAFaceLacksAreSynthesizedAsOnScreen)
+{
+    // The icon face has one weight and no italic: Qt emboldens and slants it.
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/printvane/fonts/MaterialIcons-Regular.ttf"));
+    ASSERT_GE(id, 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
+    const QString icons = QStringLiteral("\uE88A\uE88A\uE88A"); // "home"
+    const QList<TFontStyles> styles = {{}, {fsBold}, {fsItalic}};
+    TMetafile page;
+    page.SetWidth(1200);
+    page.SetHeight(900);
+    {
+        TMetafileCanvas c(page, KDpi, KDpi);
+        c.Font().SetName(family);
+        c.Font().SetSize(40);
+        for (int i = 0; i < styles.size(); ++i) {
+            c.Font().SetStyle(styles[i]);
+            c.TextOut(50, 50 + 280 * i, icons);
+        }
+    }
+    Write("synth.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
+    QFontDatabase::removeApplicationFont(id);
+    if (!testsupport::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    Tool("pdftoppm", {"-r", "150", "-png", "-singlefile", Path("synth.pdf"), Path("synth")});
+    const QImage rendered(Path("synth.png"));
+    ASSERT_FALSE(rendered.isNull());
+    const double s = 150.0 / KDpi;
+    const auto band = [&](int AIndex) { return QRect(0, int((20 + 280 * AIndex) * s), rendered.width(), int(260 * s)); };
+    const int regular = Ink(rendered, band(0));
+    ASSERT_GT(regular, 500);
+    EXPECT_GT(Ink(rendered, band(1)), regular * 11 / 10) << "emboldened";
+    // Slanted: the top of the glyphs moves right of their foot.
+    const auto inkCentreX = [&](const QRect& ARect) {
+        double sum = 0;
+        int n = 0;
+        for (int y = ARect.top(); y <= ARect.bottom(); ++y)
+            for (int x = ARect.left(); x <= ARect.right(); ++x)
+                if (qGray(rendered.pixel(x, y)) < 200)
+                    sum += x, ++n;
+        return n ? sum / n : 0.0;
+    };
+    const auto lean = [&](int AIndex) {
+        const QRect b = band(AIndex);
+        return inkCentreX(QRect(b.left(), b.top(), b.width(), b.height() / 2)) -
+               inkCentreX(QRect(b.left(), b.top() + b.height() / 2, b.width(), b.height() / 2));
+    };
+    EXPECT_GT(lean(2) - lean(0), 2.0);
+}
