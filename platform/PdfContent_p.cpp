@@ -138,7 +138,7 @@ public:
                                Num(FOut, rect.height());
                                FOut.append("re\n");
                            }
-                           Paint(false, true);
+                           Paint(false);
                        },
                        [&](const TMfPolygon& p) {
                            if (p.Points.size() < 2)
@@ -157,13 +157,13 @@ public:
                                return;
                            }
                            FOut.append("h\n");
-                           Paint(p.Mode == QPaintEngine::OddEvenMode, true);
+                           Paint(p.Mode == QPaintEngine::OddEvenMode);
                        },
                        [&](const TMfPath& p) {
                            if (p.Path.isEmpty() || (!FFill && !FStroke))
                                return;
                            PathOperators(FOut, p.Path);
-                           Paint(p.Path.fillRule() == Qt::OddEvenFill, true);
+                           Paint(p.Path.fillRule() == Qt::OddEvenFill);
                        },
                        [&](const TMfPoints& p) {
                            if (!FStroke || p.Points.isEmpty())
@@ -265,14 +265,14 @@ private:
         FAlpha = key;
     }
 
-    void Paint(bool AEvenOdd, bool AClosed)
+    void Paint(bool AEvenOdd)
     {
         if (FFill && FStroke)
             FOut.append(AEvenOdd ? "B*\n" : "B\n");
         else if (FFill)
             FOut.append(AEvenOdd ? "f*\n" : "f\n");
         else
-            FOut.append(AClosed ? "S\n" : "S\n");
+            FOut.append("S\n");
     }
 
     void Text(const TMfText& AText)
