@@ -198,6 +198,11 @@ TEST_F(PdfWriterFiles, PagesSheetsAndSearchableEmbeddedText)
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+1 size:\s+595\.2 x 841\.9)"))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Page\s+2 size:\s+612 x 792)"))) << qPrintable(info);
 
+    // A strict reader finds the structure, offsets and streams sound.
+    if (testsupport::HaveTool("qpdf")) {
+        EXPECT_TRUE(Tool("qpdf", {"--check", Path("doc.pdf")}).contains("No syntax or stream encoding errors"));
+    }
+
     const QString text = Tool("pdftotext", {"-f", "1", "-l", "1", Path("doc.pdf"), "-"});
     for (const QString& words : {QStringLiteral("Quarterly report 2024"), KCyrillic, KGreek, KAstral})
         EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " in\n" << qPrintable(text);
