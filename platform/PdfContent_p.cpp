@@ -94,6 +94,8 @@ public:
         FState = &AState;
         FOut.append("q\n");
         if (AState.ClipEnabled) {
+            if (AState.ClipPath.isEmpty())
+                FOut.append("0 0 0 0 re\n"); // clipped to nothing: still a path to clip with
             PathOperators(FOut, AState.ClipPath);
             FOut.append(AState.ClipPath.fillRule() == Qt::WindingFill ? "W n\n" : "W* n\n");
         }

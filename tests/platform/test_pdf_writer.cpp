@@ -386,3 +386,29 @@ TEST_F(PdfWriterFiles, BoldAndItalicAFaceLacksAreSynthesizedAsOnScreen)
     };
     EXPECT_GT(lean(2) - lean(0), 2.0);
 }
+
+TEST_F(PdfWriterFiles, ClipToNothingDrawsNothing)
+{
+    TMetafile page;
+    page.SetWidth(600);
+    page.SetHeight(600);
+    {
+        TMetafileCanvas c(page, KDpi, KDpi);
+        // Two clips that do not meet leave nothing to draw in.
+        c.Painter().setClipRect(QRect(0, 0, 100, 100));
+        c.Painter().setClipRect(QRect(300, 300, 100, 100), Qt::IntersectClip);
+        c.Brush().SetColor(Qt::black);
+        c.FillRect(QRect(0, 0, 600, 600));
+        c.TextOut(10, 10, "hidden");
+    }
+    Write("clip.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
+    if (!testsupport::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    if (testsupport::HaveTool("qpdf")) {
+        EXPECT_TRUE(Tool("qpdf", {"--check", Path("clip.pdf")}).contains("No syntax or stream encoding errors"));
+    }
+    Tool("pdftoppm", {"-r", "72", "-png", "-singlefile", Path("clip.pdf"), Path("clip")});
+    const QImage rendered(Path("clip.png"));
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_EQ(Ink(rendered, rendered.rect()), 0);
+}
