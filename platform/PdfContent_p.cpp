@@ -10,6 +10,40 @@
 
 namespace pdf {
 
+void AppendColour(QByteArray& AOut, const QColor& AColor)
+{
+    const QColor rgb = AColor.toRgb();
+    for (double v : {rgb.redF(), rgb.greenF(), rgb.blueF()}) {
+        AppendNumber(AOut, v);
+        AOut.append(' ');
+    }
+}
+
+void AppendPath(QByteArray& AOut, const QPainterPath& APath)
+{
+    for (int i = 0; i < APath.elementCount(); ++i) {
+        const QPainterPath::Element e = APath.elementAt(i);
+        const char* op = nullptr;
+        if (e.type == QPainterPath::MoveToElement) {
+            op = "m\n";
+        } else if (e.type == QPainterPath::LineToElement) {
+            op = "l\n";
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < APath.elementCount()) {
+            for (int k = 0; k < 2; ++k) {
+                const QPainterPath::Element c = APath.elementAt(i + k);
+                AppendNumber(AOut, c.x), AOut.append(' '), AppendNumber(AOut, c.y), AOut.append(' ');
+            }
+            i += 2;
+            op = "c\n";
+        } else {
+            continue;
+        }
+        const QPainterPath::Element end = APath.elementAt(i);
+        AppendNumber(AOut, end.x), AOut.append(' '), AppendNumber(AOut, end.y), AOut.append(' ');
+        AOut.append(op);
+    }
+}
+
 namespace {
 
 // A hatch repeats every 6 points with lines of 0.75 point whatever the
@@ -18,9 +52,9 @@ namespace {
 constexpr double kHatchStepPoints = 6;
 constexpr double kHatchLinePoints = 0.75;
 
-void Num(QByteArray& AOut, double AValue)
+void Num(QByteArray& AOut, double AValue, int ADecimals = 3)
 {
-    AppendNumber(AOut, AValue);
+    AppendNumber(AOut, AValue, ADecimals);
     AOut.append(' ');
 }
 
@@ -30,43 +64,16 @@ void Point(QByteArray& AOut, const QPointF& APoint)
     Num(AOut, APoint.y());
 }
 
-void Matrix(QByteArray& AOut, const QTransform& AMatrix)
+void Matrix(QByteArray& AOut, const QTransform& AMatrix, int ADecimals = 3)
 {
-    Num(AOut, AMatrix.m11());
-    Num(AOut, AMatrix.m12());
-    Num(AOut, AMatrix.m21());
-    Num(AOut, AMatrix.m22());
-    Num(AOut, AMatrix.dx());
-    Num(AOut, AMatrix.dy());
+    for (double v : {AMatrix.m11(), AMatrix.m12(), AMatrix.m21(), AMatrix.m22(), AMatrix.dx(), AMatrix.dy()})
+        Num(AOut, v, ADecimals);
 }
 
 void Colour(QByteArray& AOut, const QColor& AColor, const char* AOperator)
 {
-    const QColor rgb = AColor.toRgb();
-    Num(AOut, rgb.redF());
-    Num(AOut, rgb.greenF());
-    Num(AOut, rgb.blueF());
+    AppendColour(AOut, AColor);
     AOut.append(AOperator).append('\n');
-}
-
-void PathOperators(QByteArray& AOut, const QPainterPath& APath)
-{
-    for (int i = 0; i < APath.elementCount(); ++i) {
-        const QPainterPath::Element e = APath.elementAt(i);
-        if (e.type == QPainterPath::MoveToElement) {
-            Point(AOut, e);
-            AOut.append("m\n");
-        } else if (e.type == QPainterPath::LineToElement) {
-            Point(AOut, e);
-            AOut.append("l\n");
-        } else if (e.type == QPainterPath::CurveToElement && i + 2 < APath.elementCount()) {
-            Point(AOut, e);
-            Point(AOut, APath.elementAt(i + 1));
-            Point(AOut, APath.elementAt(i + 2));
-            AOut.append("c\n");
-            i += 2;
-        }
-    }
 }
 
 QColor BrushColour(const QBrush& ABrush)
@@ -96,7 +103,7 @@ public:
         if (AState.ClipEnabled) {
             if (AState.ClipPath.isEmpty())
                 FOut.append("0 0 0 0 re\n"); // clipped to nothing: still a path to clip with
-            PathOperators(FOut, AState.ClipPath);
+            AppendPath(FOut, AState.ClipPath);
             FOut.append(AState.ClipPath.fillRule() == Qt::WindingFill ? "W n\n" : "W* n\n");
         }
         if (!AState.Transform.isIdentity()) {
@@ -164,7 +171,7 @@ public:
                        [&](const TMfPath& p) {
                            if (p.Path.isEmpty() || (!FFill && !FStroke))
                                return;
-                           PathOperators(FOut, p.Path);
+                           AppendPath(FOut, p.Path);
                            Paint(p.Path.fillRule() == Qt::OddEvenFill);
                        },
                        [&](const TMfPoints& p) {
@@ -231,10 +238,7 @@ private:
     {
         if (IsHatch(ABrush.style())) {
             FOut.append("/CsP cs ");
-            const QColor rgb = ABrush.color().toRgb();
-            Num(FOut, rgb.redF());
-            Num(FOut, rgb.greenF());
-            Num(FOut, rgb.blueF());
+            AppendColour(FOut, ABrush.color());
             FOut.append('/').append(FResources.HatchPattern(ABrush.style())).append(" scn\n");
             FFillColour = QColor(); // a pattern is set, not a colour
             FPatternFill = true;
@@ -263,7 +267,7 @@ private:
         if (key == FAlpha)
             return;
         if (!(FAlpha.first < 0 && key.first == 1000 && key.second == 1000))
-            FOut.append('/').append(FResources.AlphaState(key.first / 1000.0, key.second / 1000.0)).append(" gs\n");
+            FOut.append('/').append(FResources.AlphaState(key)).append(" gs\n");
         FAlpha = key;
     }
 
@@ -380,9 +384,9 @@ QByteArray TPdfResources::Image(const QImage& AImage, const QRectF& ASource, boo
     return name;
 }
 
-QByteArray TPdfResources::AlphaState(double AFillAlpha, double AStrokeAlpha)
+QByteArray TPdfResources::AlphaState(std::pair<int, int> AThousandths)
 {
-    const std::pair<int, int> key{int(std::lround(AFillAlpha * 1000)), int(std::lround(AStrokeAlpha * 1000))};
+    const std::pair<int, int>& key = AThousandths;
     if (auto it = FStates.find(key); it != FStates.end())
         return it->second;
     QByteArray name("G");
@@ -466,11 +470,7 @@ QByteArray PageContent(const TMetafileRecording& ARecording, const QTransform& A
     out.reserve(64 * 1024);
     out.append("q\n");
     // Six decimals: the scale spans the whole sheet (72 / 203 dpi is 0.354680).
-    for (double v : {APageMatrix.m11(), APageMatrix.m12(), APageMatrix.m21(), APageMatrix.m22(), APageMatrix.dx(),
-                     APageMatrix.dy()}) {
-        AppendNumber(out, v, 6);
-        out.append(' ');
-    }
+    Matrix(out, APageMatrix, 6);
     out.append("cm\n");
     TStateWriter writer(out, AResources, AFonts);
     const TMfState* current = nullptr;

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QTransform>
 
@@ -20,6 +22,11 @@ namespace pdf {
 
 class TPdfFonts;
 
+// Content-stream vocabulary the fonts share: a path's construction
+// operators (m, l, c; no painting operator), a colour's "r g b " components.
+void AppendPath(QByteArray& AOut, const QPainterPath& APath);
+void AppendColour(QByteArray& AOut, const QColor& AColor);
+
 class TPdfResources {
 public:
     explicit TPdfResources(TPdfFile& AFile);
@@ -27,7 +34,8 @@ public:
     // Resource names; the objects behind them are written on first use
     // (images) or by WriteShared (states, patterns).
     QByteArray Image(const QImage& AImage, const QRectF& ASource, bool ASmooth);
-    QByteArray AlphaState(double AFillAlpha, double AStrokeAlpha);
+    // Fill and stroke alpha in thousandths.
+    QByteArray AlphaState(std::pair<int, int> AThousandths);
     QByteArray HatchPattern(Qt::BrushStyle AStyle);
 
     // The resource dictionary every page refers to.

@@ -1,6 +1,7 @@
 #include "platform/PdfFonts_p.h"
 
 #include "platform/MetafileRecord_p.h"
+#include "platform/PdfContent_p.h"
 #include "platform/TrueTypeSubset_p.h"
 
 #include <QImage>
@@ -64,29 +65,7 @@ QString FaceKey(const QRawFont& ARaw)
 QByteArray OutlineOperators(const QPainterPath& APath)
 {
     QByteArray ops;
-    for (int i = 0; i < APath.elementCount(); ++i) {
-        const QPainterPath::Element e = APath.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            AppendNumber(ops, e.x), ops.append(' '), AppendNumber(ops, e.y), ops.append(" m\n");
-            break;
-        case QPainterPath::LineToElement:
-            AppendNumber(ops, e.x), ops.append(' '), AppendNumber(ops, e.y), ops.append(" l\n");
-            break;
-        case QPainterPath::CurveToElement:
-            if (i + 2 >= APath.elementCount())
-                break;
-            for (int k = 0; k < 3; ++k) {
-                const QPainterPath::Element p = APath.elementAt(i + k);
-                AppendNumber(ops, p.x), ops.append(' '), AppendNumber(ops, p.y), ops.append(' ');
-            }
-            ops.append("c\n");
-            i += 2;
-            break;
-        case QPainterPath::CurveToDataElement:
-            break;
-        }
-    }
+    AppendPath(ops, APath);
     ops.append(APath.fillRule() == Qt::WindingFill ? "f\n" : "f*\n");
     return ops;
 }
@@ -312,10 +291,8 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double AS
         return;
     if (ASynthesis.Bold) {
         // Saved and restored around the text: the stroke is the text's own.
-        const QColor rgb = ASynthesis.Color.toRgb();
         AContent.append("q ");
-        for (double v : {rgb.redF(), rgb.greenF(), rgb.blueF()})
-            AppendNumber(AContent, v), AContent.append(' ');
+        AppendColour(AContent, ASynthesis.Color);
         AContent.append("RG ");
         AppendNumber(AContent, ASize * kBoldStrokeEm);
         AContent.append(" w 1 j\n");
