@@ -23,20 +23,24 @@ struct TFontEntry {
     TTrueTypeFacts Facts;
     std::vector<double> WidthsThousandths; // per glyph, as written in /W
     std::map<quint32, QString> Used;       // glyph -> the text it stands for
-    std::vector<bool> Seen;                // per glyph id: in Used already
+    std::vector<bool> Seen;                // per glyph id: its text is known
+    QHash<quint32, QByteArray> Outlines;   // not embeddable: path operators in font units
 
-    // Glyph AGlyph stands for AText (nothing, when empty) unless it already
-    // stands for something.
+    // Glyph AGlyph is drawn and stands for AText. A glyph a shaped run made
+    // (a ligature, a composed letter) stands for nothing yet; plain text may
+    // say later what it stands for.
     void Use(quint32 AGlyph, QStringView AText)
     {
-        if (AGlyph < Seen.size()) {
-            if (Seen[AGlyph])
-                return;
+        const bool counted = AGlyph < Seen.size();
+        if (counted && Seen[AGlyph])
+            return;
+        QString& text = Used[AGlyph];
+        if (AText.isEmpty() || !text.isEmpty())
+            return;
+        text = AText.toString();
+        if (counted)
             Seen[AGlyph] = true;
-        }
-        Used.try_emplace(AGlyph, AText.toString());
     }
-    QHash<quint32, QByteArray> Outlines;   // not embeddable: path operators in font units
 };
 
 namespace {

@@ -31,6 +31,7 @@ const QString KCyrillic = QStringLiteral("Отчёт за квартал");
 const QString KGreek = QStringLiteral("Σύνολο εσόδων");
 // Characters beyond 16 bits before plain letters, in one shaped run.
 const QString KAstral = QStringLiteral("\U0001D538lgebra \U0001D539ooks");
+const QString KCafe = QStringLiteral("Café menu");
 
 // Text through both paths (character by character, and shaped: Arabic,
 // CJK, a combining mark), decorations, pens, a hatch, transparency, a clip,
@@ -55,6 +56,8 @@ TMetafile MixedPage(const QImage& APicture)
     c.TextOut(200, 560, QStringLiteral("مرحبا بالعالم"));
     c.TextOut(200, 680, QStringLiteral("e\u0301te\u0301 — 漢字"));
     c.TextOut(200, 780, KAstral);
+    // The composed é glyph met first in a shaped run, then in plain text.
+    c.TextOut(1200, 780, KCafe);
 
     for (int style = psSolid; style <= psDashDotDot; ++style) {
         c.Pen().SetStyle(static_cast<TPenStyle>(style));
@@ -204,7 +207,7 @@ TEST_F(PdfWriterFiles, PagesSheetsAndSearchableEmbeddedText)
     }
 
     const QString text = Tool("pdftotext", {"-f", "1", "-l", "1", Path("doc.pdf"), "-"});
-    for (const QString& words : {QStringLiteral("Quarterly report 2024"), KCyrillic, KGreek, KAstral})
+    for (const QString& words : {QStringLiteral("Quarterly report 2024"), KCyrillic, KGreek, KAstral, KCafe})
         EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " in\n" << qPrintable(text);
 
     // Every font is embedded, cut down, and maps back to Unicode.
