@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace pdf {
 
@@ -141,10 +142,9 @@ int TPdfFonts::EntryFor(const QRawFont& ARaw)
     const QByteArray maxp = ARaw.fontTable("maxp");
     const int glyphCount = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0;
     entry->Seen.assign(static_cast<size_t>(glyphCount), false);
-    std::vector<quint32> all(static_cast<size_t>(glyphCount));
-    for (int g = 0; g < glyphCount; ++g)
-        all[size_t(g)] = quint32(g);
     if (entry->Embeddable) {
+        std::vector<quint32> all(static_cast<size_t>(glyphCount));
+        std::iota(all.begin(), all.end(), 0u);
         const std::vector<int> units = TrueTypeAdvanceUnits(ARaw, all);
         entry->WidthsThousandths.reserve(units.size());
         for (int u : units)
