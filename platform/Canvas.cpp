@@ -69,17 +69,6 @@ const QFontMetricsF& TCanvas::Metrics()
     return *FMetrics;
 }
 
-double TCanvas::SimpleAdvance(QChar AChar)
-{
-    const ushort u = AChar.unicode();
-    if (u >= FLatinAdvances.size())
-        return Metrics().horizontalAdvance(AChar);
-    double& advance = FLatinAdvances[u];
-    if (advance < 0)
-        advance = Metrics().horizontalAdvance(AChar);
-    return advance;
-}
-
 bool TCanvas::RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& ABaseline, const QString& AText)
 {
     const QFont& font = FPainter.font();
@@ -96,6 +85,7 @@ bool TCanvas::RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& 
         const ushort u = c.unicode();
         return u < 0x0370 ? 1 : u < 0x0400 ? 2 : u < 0x0530 ? 3 : 1;
     };
+    const QFontMetricsF& fm = Metrics();
     QPointF at = ABaseline;
     qsizetype start = 0;
     int script = 0;
@@ -110,7 +100,7 @@ bool TCanvas::RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& 
         }
         if (s != 0)
             script = s;
-        width += SimpleAdvance(AText[i]);
+        width += MfCachedAdvance(FLatinAdvances, fm, AText[i]);
     }
     ARecording.Engine().RecordSimpleText(FPainter, at, start == 0 ? AText : AText.mid(start), width);
     return true;
@@ -134,12 +124,8 @@ int TCanvas::TextWidth(const QString& AText)
         return static_cast<int>(std::lround(fm.horizontalAdvance(AText[0])));
     // A recording keeps such text unshaped (see TextOut): measured the same way.
     if (dynamic_cast<TMetafilePaintDevice*>(FPainter.device()) &&
-        std::all_of(AText.cbegin(), AText.cend(), MfIsSimpleChar)) {
-        double width = 0;
-        for (QChar c : AText)
-            width += SimpleAdvance(c);
-        return static_cast<int>(std::lround(width));
-    }
+        std::all_of(AText.cbegin(), AText.cend(), MfIsSimpleChar))
+        return static_cast<int>(std::lround(MfCachedWidth(FLatinAdvances, fm, AText)));
     return static_cast<int>(std::lround(fm.horizontalAdvance(OneLine(AText))));
 }
 

@@ -106,7 +106,6 @@ private:
     // A recording takes text that needs no shaping as it is, measured
     // character by character; false when the text must be shaped.
     bool RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& ABaseline, const QString& AText);
-    double SimpleAdvance(QChar AChar);
     void ApplyPen();
     void ApplyBrush();
 
@@ -123,7 +122,8 @@ private:
     // costs far more than a measurement, and layout measures per character.
     std::unique_ptr<QFontMetricsF> FMetrics;
     // Advances of the first 256 characters in the applied font, filled as
-    // they are asked for (negative: not yet); reset with FMetrics.
+    // they are asked for (negative: not yet); reset with FMetrics. The
+    // recording's TMfLatinAdvances.
     std::array<double, 256> FLatinAdvances{};
     const QPaintDevice* FMetricsDevice = nullptr;
 };

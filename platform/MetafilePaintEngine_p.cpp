@@ -187,19 +187,7 @@ double TMetafilePaintEngine::NaturalSimpleWidth(const TMfText& AText)
         FNaturalMetrics = std::make_unique<QFontMetricsF>(MfTextFont(AText, FDpiY), paintDevice());
         FNaturalLatin.fill(-1);
     }
-    double width = 0;
-    for (QChar c : AText.Text) {
-        const ushort u = c.unicode();
-        if (u >= FNaturalLatin.size()) {
-            width += FNaturalMetrics->horizontalAdvance(c);
-            continue;
-        }
-        double& advance = FNaturalLatin[u];
-        if (advance < 0)
-            advance = FNaturalMetrics->horizontalAdvance(c);
-        width += advance;
-    }
-    return width;
+    return MfCachedWidth(FNaturalLatin, *FNaturalMetrics, AText.Text);
 }
 
 void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AItem)

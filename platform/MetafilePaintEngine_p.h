@@ -61,7 +61,7 @@ private:
     QFont FNaturalFont;
     double FNaturalPixelSize = 0;
     std::unique_ptr<QFontMetricsF> FNaturalMetrics;
-    std::array<double, 256> FNaturalLatin{};
+    TMfLatinAdvances FNaturalLatin{};
 };
 
 class TMetafilePaintDevice final : public QPaintDevice {

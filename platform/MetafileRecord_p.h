@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
 #include <QList>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <array>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -104,6 +106,31 @@ public:
 // Characters every face maps one to one, left to right, that need no
 // shaping: a run of them is measured and placed character by character.
 bool MfIsSimpleChar(QChar AChar);
+
+// Advances of the first 256 characters in one font, remembered as they are
+// asked for (negative: not yet): measuring text character by character is
+// the layout's and the recording's common case.
+// Inline: it runs once per character laid out or recorded.
+using TMfLatinAdvances = std::array<double, 256>;
+
+inline double MfCachedAdvance(TMfLatinAdvances& ACache, const QFontMetricsF& AMetrics, QChar AChar)
+{
+    const ushort u = AChar.unicode();
+    if (u >= ACache.size())
+        return AMetrics.horizontalAdvance(AChar);
+    double& advance = ACache[u];
+    if (advance < 0)
+        advance = AMetrics.horizontalAdvance(AChar);
+    return advance;
+}
+
+inline double MfCachedWidth(TMfLatinAdvances& ACache, const QFontMetricsF& AMetrics, QStringView AText)
+{
+    double width = 0;
+    for (QChar c : AText)
+        width += MfCachedAdvance(ACache, AMetrics, c);
+    return width;
+}
 
 // Font of a text record as it is drawn on a device of the given vertical
 // resolution (spacing included, decorations left to their own line records).
