@@ -1,0 +1,131 @@
+// Reads arbitrary bytes as the tool reads a CSV or TSV file, lays the table
+// out on a small page as the tool does and draws its first and last pages.
+// The first byte picks the settings: bit 0 tab-separated, bits 1-2 the
+// alignment, bit 3 reflow, bits 4-5 the font size. Every cell with text must
+// be laid out, every part must lie within the content area's height, and
+// nothing may crash or hang.
+#include "cli/CliError.h"
+#include "cli/CliOptions.h"
+#include "cli/DelimitedText.h"
+#include "cli/InputLoader.h"
+#include "cli/LayoutJson.h"
+#include "cli/PrintJob.h"
+#include "document/NQXDocModel.h"
+#include "document/NQXDocTable.h"
+#include "document/NQXPageLayout.h"
+#include "document/NQXPrintablePage.h"
+#include "engine/NQXPrinter.h"
+#include "platform/Canvas.h"
+#include "platform/Exception.h"
+#include "platform/Printer.h"
+#include "platform/Strings.h"
+#include "tasks/NQXLayoutRenderPrintTask.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kFontSizesPoints[] = {6, 8, 10, 16};
+
+[[noreturn]] void Fault(const char* AWhat, long long AFirst, long long ASecond)
+{
+    std::fprintf(stderr, "%s: %lld, %lld\n", AWhat, AFirst, ASecond);
+    std::abort();
+}
+
+bool HasText(const QString& ACell)
+{
+    for (QChar c : ACell)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
+void CheckLayout(TPrintJob& AJob, const TLoadedInput& AInput)
+{
+    const TNQXPrinter& printer = AJob.Printer();
+    const int contentHeight = printer.FrameRectPixels().height() - printer.HeaderHeightPixels() -
+                              printer.FooterHeightPixels();
+    const TNQXCustomPageLayout& layout = *AJob.Task().Layout();
+    long long cellParts = 0;
+    for (int p = 0; p < layout.PagesCount(); ++p)
+        for (const TNQXPageArea* area : layout.GetPage(p)->PageAreas())
+            for (int e = 0; e < area->DocElementsCount(); ++e) {
+                const TNQXDocElement& element = *area->GetDocElement(e);
+                if (element.Top() < 0 || element.Top() + element.Height() > contentHeight)
+                    Fault("a part lies outside the content area (top, bottom)", element.Top(),
+                          element.Top() + element.Height());
+                if (const auto* text = dynamic_cast<const TNQXTextBlock*>(&element))
+                    if (dynamic_cast<const TNQXTableCell*>(text->Tag()))
+                        ++cellParts;
+            }
+    long long cellsWithText = 0;
+    for (const QStringList& row : AInput.Rows)
+        for (const QString& cell : row)
+            cellsWithText += HasText(cell);
+    if (cellParts < cellsWithText)
+        Fault("cells with text left out of the layout (parts, cells)", cellParts, cellsWithText);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The grid the task reads is a widget: the widget application lives for the whole run.
+    static QApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
+    if (ASize < 1)
+        return 0;
+    const std::uint8_t settings = AData[0];
+    const QByteArray bytes(reinterpret_cast<const char*>(AData + 1), qsizetype(ASize - 1));
+
+    TCliOptions options;
+    options.Type = settings & 1 ? TInputType::Tsv : TInputType::Csv;
+    options.Align = TNQXTextAlignment((settings >> 1) & 3);
+    options.Reflow = settings & 8;
+    options.Font = TFontOption{QStringLiteral("Liberation Sans"), kFontSizesPoints[(settings >> 4) & 3]};
+    TLoadedInput input;
+    input.Type = options.Type;
+    input.Name = QStringLiteral("fuzz");
+    input.Rows = ParseDelimitedText(DecodeText(bytes), options.Type == TInputType::Tsv ? u'\t' : u',');
+
+    try {
+        TPrintJob job(options, input);
+        // A small page keeps each run short; the file device at the tool's resolution.
+        TNQXPrinter& printer = job.Printer();
+        printer.GetSysPrinter().QtPrinter().setPageSize(
+            QPageSize(QSizeF(100, 70), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        printer.UpdatePrinterInfo(ChangeKinds({pcPrinterSettings}));
+        job.PreparePages();
+        CheckLayout(job, input);
+
+        static std::FILE* const devNull = std::fopen("/dev/null", "w");
+        WriteLayoutJson(job.Task(), devNull);
+        QImage image(60, 42, QImage::Format_RGB32);
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        const int pages = job.PagesCount();
+        for (int page : {0, pages - 1})
+            printer.DrawPage(orAll, page, canvas, image.rect());
+    } catch (const Exception& e) {
+        // Refused with the suite's or the tool's error, what the user would read.
+        // PRINTVANE_FUZZ_VERBOSE=1 shows it, to check a corpus.
+        static const bool verbose = qEnvironmentVariableIntValue("PRINTVANE_FUZZ_VERBOSE") != 0;
+        if (verbose)
+            std::fprintf(stderr, "refused: %s\n", e.what());
+    }
+    return 0;
+}
