@@ -80,6 +80,10 @@ void CheckLayout(TPrintJob& AJob, const TLoadedInput& AInput)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pages go to the file device only. Without a print server, asking it for
+    // its printers fails at once instead of costing a round trip per input,
+    // and no run depends on the printers this machine has.
+    qputenv("CUPS_SERVER", "/dev/null/no-print-server");
     // The grid the task reads is a widget: the widget application lives for the whole run.
     static QApplication application(*argc, *argv);
     return 0;
