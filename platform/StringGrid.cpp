@@ -10,6 +10,18 @@ const bool kRegistered = [] {
     RegisterClass(TStringGrid::StaticClassInfo());
     return true;
 }();
+// The toolkit's table keeps a slot for every cell, filled or not, so a count
+// read from a stored form could ask for more memory than the machine has.
+constexpr qint64 kMaxCells = 1'000'000;
+
+void CheckCells(qint64 ARows, qint64 ACols)
+{
+    if (ARows * ACols > kMaxCells)
+        throw EListError(QStringLiteral("Grid too large: %1 rows by %2 columns (at most %3 cells)")
+                             .arg(ARows)
+                             .arg(ACols)
+                             .arg(kMaxCells));
+}
 } // namespace
 
 TStringGrid::TStringGrid(TComponent* AOwner, QWidget* AParent)
@@ -29,12 +41,14 @@ TStringGrid::~TStringGrid()
 
 void TStringGrid::SetColCount(int AValue)
 {
+    CheckCells(rowCount(), std::max(0, AValue));
     setColumnCount(std::max(0, AValue));
     ShowFixed();
 }
 
 void TStringGrid::SetRowCount(int AValue)
 {
+    CheckCells(std::max(0, AValue), columnCount());
     setRowCount(std::max(0, AValue));
     ShowFixed();
 }

@@ -14,6 +14,8 @@ public:
     explicit TStringGrid(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);
     ~TStringGrid() override;
 
+    // The counts may hold at most 1,000,000 cells together; a size beyond
+    // raises EListError and leaves the grid as it was.
     int ColCount() const { return columnCount(); }
     void SetColCount(int AValue);
     int RowCount() const { return rowCount(); }

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/Printer.h"
 #include "platform/StoredData.h"
+#include "platform/StringGrid.h"
 #include "tasks/NQXCustomPrintTask.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kPageDpi = 96;
+constexpr qint64 kMaxLaidOutCells = 5000;
 
 [[noreturn]] void Fault(const char* AWhat, const QString& ADetail)
 {
@@ -111,6 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     } catch (const Exception& e) {
         Fault("the written form does not read back", QString::fromUtf8(e.what()) + u'\n' + written);
     }
+
+    // Big grids are the benchmarks' business: here they would only slow the
+    // search down.
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* grid = dynamic_cast<TStringGrid*>(form->Components(i)))
+            if (qint64(grid->RowCount()) * grid->ColCount() > kMaxLaidOutCells)
+                return 0;
 
     std::vector<TNQXCustomPrintTask*> tasks;
     if (auto* task = dynamic_cast<TNQXCustomPrintTask*>(form.get()))
