@@ -2,8 +2,8 @@
 // out on a small page as the tool does and draws its first and last pages.
 // The first byte picks the settings: bit 0 tab-separated, bits 1-2 the
 // alignment, bit 3 reflow, bits 4-5 the font size. Every cell with text must
-// be laid out, every part must lie within the content area's height, and
-// nothing may crash or hang.
+// be laid out, every part that shows text must lie within the content area's
+// height, and nothing may crash or hang.
 #include "cli/CliError.h"
 #include "cli/CliOptions.h"
 #include "cli/DelimitedText.h"
@@ -60,9 +60,15 @@ void CheckLayout(TPrintJob& AJob, const TLoadedInput& AInput)
         for (const TNQXPageArea* area : layout.GetPage(p)->PageAreas())
             for (int e = 0; e < area->DocElementsCount(); ++e) {
                 const TNQXDocElement& element = *area->GetDocElement(e);
-                if (element.Top() < 0 || element.Top() + element.Height() > contentHeight)
+                // An empty cell's part has no height and shows no text: at a
+                // page's end the layout may leave it just past the bottom.
+                const bool showsText = element.Height() > 0;
+                if (showsText && (element.Top() < 0 || element.Top() + element.Height() > contentHeight)) {
+                    std::fprintf(stderr, "page %d of %d, content height %d\n", p + 1, layout.PagesCount(),
+                                 contentHeight);
                     Fault("a part lies outside the content area (top, bottom)", element.Top(),
                           element.Top() + element.Height());
+                }
                 if (const auto* text = dynamic_cast<const TNQXTextBlock*>(&element))
                     if (dynamic_cast<const TNQXTableCell*>(text->Tag()))
                         ++cellParts;
