@@ -418,8 +418,13 @@ void TWriter::WriteText(QStringView AText)
         }
         // The fallback is '?'; spelled as a hex escape when plain text follows, as
         // readers that skip whole words would otherwise drop that text with it.
-        const bool textFollows = i + 1 < AText.size() && AText[i + 1].unicode() >= 0x20 &&
-                                 AText[i + 1].unicode() < 0x7F && AText[i + 1] != u'\\';
+        // Characters dropped here do not stand between the two.
+        qsizetype next = i + 1;
+        while (next < AText.size() && ((AText[next].unicode() < 0x20 && AText[next] != u'\t') ||
+                                       AText[next] == QChar::ObjectReplacementCharacter))
+            ++next;
+        const bool textFollows = next < AText.size() && AText[next].unicode() >= 0x20 &&
+                                 AText[next].unicode() < 0x7F && AText[next] != u'\\';
         FOut += "\\u" + QByteArray::number(int(static_cast<int16_t>(c)));
         FOut += textFollows ? "\\'3f" : "?";
         FNeedSpace = false;

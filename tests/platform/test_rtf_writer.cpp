@@ -128,6 +128,33 @@ TEST(RtfWriter, CompactRichEditForm)
     EXPECT_EQ(Signature(reread), Signature(document));
 }
 
+// Control characters are not written, so they must not decide how the
+// fallback of a \u before them is spelled: what counts is what is written next.
+TEST(RtfWriter, FallbackSpellingLooksPastDroppedCharacters)
+{
+    struct TCase {
+        const char16_t* Text;
+        const char* Written;
+    } const cases[] = {
+        {u"x\uFFFD\u000B;y", "x\\u-3\\'3f;y"},
+        {u"x\uFFFD\u0001\u0002b", "x\\u-3\\'3fb"},
+        {u"x\uFFFD\u000B", "x\\u-3?\\par"},
+        {u"x\uFFFD\u000B\\", "x\\u-3?\\\\"},
+        {u"x\uFFFD\u000B\u00E9", "x\\u-3?\\'e9"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Written);
+        QTextDocument document;
+        QTextCursor(&document).insertText(QString::fromUtf16(c.Text));
+        const QByteArray rtf = TRtfWriter::Write(document);
+        EXPECT_TRUE(rtf.contains(c.Written)) << rtf.constData();
+        // What was written reads back to a document that is written the same.
+        QTextDocument reread;
+        TRtfReader::Load(rtf, reread);
+        EXPECT_EQ(TRtfWriter::Write(reread), rtf);
+    }
+}
+
 TEST(RtfWriter, FixturesReadBackWithTextAndFormatting)
 {
     for (const char* name : kFixtures) {
