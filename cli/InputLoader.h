@@ -16,8 +16,23 @@ struct TLoadedInput {
     QString Name;                       // the file's name, "stdin" for standard input
 };
 
+// The most bytes read from one input (the document, a header or footer
+// file): what is laid out is held in memory several times over, so a
+// larger input is refused before it is read, or as soon as standard input
+// passes it.
+constexpr qint64 kMaxInputBytes = qint64(64) << 20;
+
 // Type Auto decides by the extension (.rtf, .csv, .tsv, anything else is
 // text) or, for standard input, by the content. Raises TCliError for a file
-// that cannot be read, a .rtf that is not rich text, or binary data read as
-// text by guess.
+// that cannot be read or is larger than kMaxInputBytes, a .rtf that is not
+// rich text, or binary data read as text by guess (found in the first
+// block, before the rest is read).
 TLoadedInput LoadInput(const QString& AFile, TInputType AType);
+
+// A header or footer template file, text or rich text. Raises TCliError for
+// a file that cannot be read, is too large or holds binary data.
+QStringList LoadTemplate(const QString& AFile, const QString& ARole);
+
+// Text from bytes: UTF-16 (either order) and UTF-8 by their byte-order
+// mark, which is dropped; otherwise UTF-8, or Latin-1 when not valid UTF-8.
+QString DecodeInputText(const QByteArray& ABytes);

@@ -8,6 +8,8 @@
 #include "cli/InputLoader.h"
 #include "platform/Component.h"
 
+#include <vector>
+
 class TNQXLayoutRenderPrintTask;
 class TNQXPrinter;
 class TStringGrid;
@@ -16,6 +18,8 @@ class TPrintJob {
 public:
     // Resolution of the file device: fine enough for vector output.
     static constexpr int kFileResolutionDpi = 600;
+    // The most pages one run lays out: every page is kept in memory.
+    static constexpr int kMaxPages = 100000;
 
     // Sets up the printer (raises TCliError for a printer that is not there,
     // the suite's errors for settings it refuses) and the task.
@@ -24,7 +28,9 @@ public:
     TPrintJob(const TPrintJob&) = delete;
     TPrintJob& operator=(const TPrintJob&) = delete;
 
-    // Lays the document out; raises TCliError when no page came out of it.
+    // Lays the document out. Raises TCliError, before any layout, when a line
+    // of the font does not fit the page body (or a letter its width), or when
+    // the document would pass kMaxPages; and when no page came out of it.
     void PreparePages();
     int PagesCount() const;
 
@@ -36,8 +42,19 @@ private:
     void SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTitle);
     void CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
     void CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
+    void WarnOfMissingFamily() const;
+    void CheckTheBodyHoldsTheDocument();
 
     TComponentPtr<TNQXPrinter> FPrinter;
     TComponentPtr<TStringGrid> FGrid;
     TComponentPtr<TNQXLayoutRenderPrintTask> FTask;
+    TFontOption FFont;
+    bool FIsTable = false;
+    bool FIsRtf = false;
+    bool FReflow = false;
+    int FTabSize = 8;
+    int FColumns = 0;
+    // Text: each line's length, tabs counted as stops; tables: each row's
+    // longest cell. Dropped once the pages are laid out.
+    std::vector<qsizetype> FLineLengths;
 };
