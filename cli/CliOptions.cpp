@@ -1,8 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "cli/CliError.h"
-#include "cli/InputLoader.h"
-#include "cli/PrintJob.h"
+#include "cli/Limits.h"
 
 #include <QLocale>
 
@@ -329,5 +328,5 @@ QString UsageText()
         "interruption removes the hidden files being written. Inputs larger\n"
         "than %1 MB and documents of more than %2 pages are refused.\n")
         .arg(kMaxInputBytes >> 20)
-        .arg(QLocale(QLocale::English).toString(TPrintJob::kMaxPages));
+        .arg(QLocale(QLocale::English).toString(kMaxPages));
 }

@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -184,24 +187,29 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
                                 .arg(shown));
     });
 
+    if (input.Type == TInputType::Rtf && !StartsAsRtf(bytes))
+        throw TCliError(QStringLiteral("%1 is not rich text: it does not start with {\\rtf").arg(shown));
+    if (input.Type == TInputType::Auto)
+        input.Type = TInputType::Text;
+
     // The bytes go as soon as they are text, and the text once it is split:
     // a large input is held once or twice at a time, never three times.
-    switch (input.Type) {
-    case TInputType::Rtf:
-        if (!StartsAsRtf(bytes))
-            throw TCliError(QStringLiteral("%1 is not rich text: it does not start with {\\rtf").arg(shown));
-        input.Lines = SplitLines(DecodeInputText(std::exchange(bytes, {})));
-        break;
-    case TInputType::Csv:
-    case TInputType::Tsv:
-        input.Rows = ParseDelimitedText(DecodeInputText(std::exchange(bytes, {})),
-                                        input.Type == TInputType::Csv ? u',' : u'\t');
-        break;
-    case TInputType::Text:
-    case TInputType::Auto:
-        input.Type = TInputType::Text;
-        input.Lines = SplitLines(DecodeInputText(std::exchange(bytes, {})));
-        break;
+    const QString text = DecodeInputText(std::exchange(bytes, {}));
+    // Each line becomes a string of its own: a file of line breaks alone
+    // would cost a hundred times its size.
+    const qsizetype breaks = std::max(text.count(u'\n'), text.count(u'\r'));
+    if (breaks > kMaxInputLines)
+        throw TCliError(QStringLiteral("%1 has more than %2 lines, the most printvane reads from one input")
+                            .arg(shown, QLocale(QLocale::English).toString(kMaxInputLines)));
+    if (input.Type == TInputType::Csv || input.Type == TInputType::Tsv) {
+        const QChar separator = input.Type == TInputType::Csv ? u',' : u'\t';
+        std::optional<std::vector<QStringList>> rows = ParseDelimitedText(text, separator, kMaxTableCells);
+        if (!rows)
+            throw TCliError(QStringLiteral("%1 has more than %2 fields, the most table cells printvane lays out")
+                                .arg(shown, QLocale(QLocale::English).toString(kMaxTableCells)));
+        input.Rows = std::move(*rows);
+    } else {
+        input.Lines = SplitLines(text);
     }
     return input;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/Limits.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,15 +17,10 @@ struct TLoadedInput {
     QString Name;                       // the file's name, "stdin" for standard input
 };
 
-// The most bytes read from one input (the document, a header or footer
-// file): what is laid out is held in memory several times over, so a
-// larger input is refused before it is read, or as soon as standard input
-// passes it.
-constexpr qint64 kMaxInputBytes = qint64(64) << 20;
-
 // Type Auto decides by the extension (.rtf, .csv, .tsv, anything else is
 // text) or, for standard input, by the content. Raises TCliError for a file
-// that cannot be read or is larger than kMaxInputBytes, a .rtf that is not
+// that cannot be read, is larger than kMaxInputBytes or has more than
+// kMaxInputLines lines (a table more than kMaxTableCells fields), a .rtf that is not
 // rich text, or binary data read as text by guess (found in the first
 // block, before the rest is read).
 TLoadedInput LoadInput(const QString& AFile, TInputType AType);

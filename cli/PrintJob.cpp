@@ -136,11 +136,43 @@ TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
     FTabSize = AOptions.TabSize.value_or(8);
     FReflow = AOptions.Reflow;
     WarnOfMissingFamily();
+    MeasureInput(AInput);
+    // Before the task holds a copy of the document: a refusal costs no more.
+    CheckTheBodyHoldsTheDocument();
+    FLineLengths = {};
     if (FIsTable)
         CreateTableTask(AOptions, AInput);
     else
         CreateTextTask(AOptions, AInput);
     FTask->SetPrinter(FPrinter.get());
+}
+
+void TPrintJob::MeasureInput(const TLoadedInput& AInput)
+{
+    if (FIsTable) {
+        for (const QStringList& row : AInput.Rows)
+            FColumns = std::max(FColumns, int(row.size()));
+        // The grid is rectangular: every row gets the widest row's columns.
+        const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.size());
+        if (cells > kMaxTableCells)
+            throw TCliError(QStringLiteral("the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
+                                           "printvane lays out")
+                                .arg(AInput.Rows.size())
+                                .arg(FColumns)
+                                .arg(QLocale(QLocale::English).toString(cells),
+                                     QLocale(QLocale::English).toString(kMaxTableCells)));
+        FLineLengths.reserve(AInput.Rows.size());
+        for (const QStringList& row : AInput.Rows) {
+            qsizetype longest = 0;
+            for (const QString& cell : row)
+                longest = std::max(longest, cell.size());
+            FLineLengths.push_back(longest);
+        }
+    } else if (!FIsRtf) {
+        FLineLengths.reserve(size_t(AInput.Lines.size()));
+        for (const QString& line : AInput.Lines)
+            FLineLengths.push_back(line.size() + line.count(u'\t') * qsizetype(FTabSize - 1));
+    }
 }
 
 TPrintJob::~TPrintJob()
@@ -193,29 +225,14 @@ void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& 
     const TStringList lines(AInput.Lines);
     task->SetLines(&lines);
     ApplyText(task->FormatOptions(), AOptions, FFont);
-    if (!FIsRtf) {
-        FLineLengths.reserve(size_t(AInput.Lines.size()));
-        for (const QString& line : AInput.Lines)
-            FLineLengths.push_back(line.size() + line.count(u'\t') * qsizetype(FTabSize - 1));
-    }
     task->FormatOptions().SetIsRTF(AInput.Type == TInputType::Rtf);
     FTask.reset(task.release());
 }
 
 void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
 {
-    int columns = 0;
-    for (const QStringList& row : AInput.Rows)
-        columns = std::max(columns, int(row.size()));
+    const int columns = FColumns;
     const int rows = int(AInput.Rows.size());
-    FColumns = columns;
-    FLineLengths.reserve(size_t(rows));
-    for (const QStringList& row : AInput.Rows) {
-        qsizetype longest = 0;
-        for (const QString& cell : row)
-            longest = std::max(longest, cell.size());
-        FLineLengths.push_back(longest);
-    }
 
     // Header looks are applied once, after the cells are in: the grid's own
     // per-cell setter refreshes every cell's look each time.
@@ -307,8 +324,6 @@ void TPrintJob::CheckTheBodyHoldsTheDocument()
 
 void TPrintJob::PreparePages()
 {
-    CheckTheBodyHoldsTheDocument();
-    FLineLengths = {};
     FTask->PreparePages();
     if (PagesCount() < 1)
         throw TCliError(QStringLiteral("the document could not be laid out on the page"));

@@ -6,6 +6,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/InputLoader.h"
+#include "cli/Limits.h"
 #include "platform/Component.h"
 
 #include <vector>
@@ -18,19 +19,18 @@ class TPrintJob {
 public:
     // Resolution of the file device: fine enough for vector output.
     static constexpr int kFileResolutionDpi = 600;
-    // The most pages one run lays out: every page is kept in memory.
-    static constexpr int kMaxPages = 100000;
 
     // Sets up the printer (raises TCliError for a printer that is not there,
-    // the suite's errors for settings it refuses) and the task.
+    // the suite's errors for settings it refuses) and the task. Raises
+    // TCliError, before the task holds the document, when a line of the font
+    // does not fit the page body (or a letter its width), when the document
+    // would pass kMaxPages or a table kMaxTableCells.
     TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput);
     ~TPrintJob();
     TPrintJob(const TPrintJob&) = delete;
     TPrintJob& operator=(const TPrintJob&) = delete;
 
-    // Lays the document out. Raises TCliError, before any layout, when a line
-    // of the font does not fit the page body (or a letter its width), or when
-    // the document would pass kMaxPages; and when no page came out of it.
+    // Lays the document out; raises TCliError when no page came out of it.
     void PreparePages();
     int PagesCount() const;
 
@@ -43,6 +43,7 @@ private:
     void CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
     void CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
     void WarnOfMissingFamily() const;
+    void MeasureInput(const TLoadedInput& AInput);
     void CheckTheBodyHoldsTheDocument();
 
     TComponentPtr<TNQXPrinter> FPrinter;
@@ -55,6 +56,6 @@ private:
     int FTabSize = 8;
     int FColumns = 0;
     // Text: each line's length, tabs counted as stops; tables: each row's
-    // longest cell. Dropped once the pages are laid out.
+    // longest cell. Dropped once the document is checked.
     std::vector<qsizetype> FLineLengths;
 };
