@@ -109,6 +109,8 @@ int Run(const TCliOptions& AOptions)
         kind = OutputKindOf(AOptions.OutputFile);
     if (kind == TOutputKind::Pdf)
         CheckTargets({AOptions.OutputFile}, InputsOf(AOptions), true);
+    if (!AOptions.PreviewSnapshot.isEmpty())
+        CheckTargets({AOptions.PreviewSnapshot}, InputsOf(AOptions), true);
     RemoveTemporariesOnInterruption();
 
     TPrintJob job(AOptions, LoadInput(AOptions.InputFile, AOptions.Type));

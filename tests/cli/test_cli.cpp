@@ -551,6 +551,7 @@ TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
         {{"--type", "text", Path("page-1.svg"), "-o", Path("page.svg")},
          QStringLiteral("the output '%1' is the input file").arg(Path("page-1.svg"))},
         {{"--header", Path("head.pdf"), in, "-o", Path("head.pdf")}, "is the header file"},
+        {{"--preview-snapshot", in, in}, "is the input file"},
         {{"--footer", Path("head.pdf"), in, "-o", Path("head.pdf")}, "is the footer file"},
         {{"--pages", "5-0", in, "-o", out}, "bad page range '5-0'"},
         {{"--pages", "-0", in, "-o", out}, "bad page range '-0'"},
