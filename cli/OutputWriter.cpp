@@ -229,12 +229,14 @@ void CheckTargets(const QStringList& ATargets, const std::vector<TInputFileId>& 
 
 void WritePdf(TNQXPrinter& APrinter, const QString& AFileName, int AFirst, int ALast)
 {
-    const QString target = ResolvedTarget(AFileName);
     struct stat existing {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    const bool exists = ::stat(QFile::encodeName(AFileName).constData(), &existing) == 0;
     // A FIFO or a device takes the bytes as they come: there is nothing to
-    // rename over it, and replacing it would break whoever reads it.
+    // rename over it, and replacing it would break whoever reads it. It is
+    // opened by the given name: a link to standard output leads to a pipe
+    // that has no other.
     const bool stream = exists && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode));
+    const QString target = stream ? AFileName : ResolvedTarget(AFileName);
 
     TTemporaryFiles temporaries;
     QString written = target;

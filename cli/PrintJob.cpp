@@ -310,8 +310,7 @@ void TPrintJob::CheckTheBodyHoldsTheDocument()
         if (FReflow && !FIsTable && length > 0)
             lines += qint64(std::ceil(length * probe.AverageCharPixels / probe.BodyWidthPixels));
         else
-            lines += FIsTable ? std::min<qint64>(LinesFor(length, probe.AverageCharPixels, width), linesPerPage)
-                              : LinesFor(length, probe.AverageCharPixels, width);
+            lines += LinesFor(length, probe.AverageCharPixels, width);
         pages = lines / linesPerPage;
         if (pages > kMaxPages)
             break;

@@ -610,6 +610,13 @@ TEST_F(Cli, FifosAndDevicesAreWrittenIntoNeverReplaced)
     EXPECT_EQ(toFull.Err, QStringLiteral("printvane: cannot write '%1': No space left on device\n").arg(Path("full.pdf")));
     EXPECT_TRUE(IsCharDevice("/dev/null"));
     EXPECT_TRUE(IsCharDevice("/dev/full"));
+    // Standard output is a pipe here, reached only through the link's name.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/stdout"), Path("stdout.pdf")));
+    const TRun toStdout = RunCli({Path("in.txt"), "-o", Path("stdout.pdf")});
+    ASSERT_EQ(toStdout.Exit, 0) << toStdout.Err.toStdString();
+    WriteFile(Path("piped.pdf"), toStdout.Out);
+    EXPECT_EQ(PdfPages(Path("piped.pdf")), pages);
+    EXPECT_EQ(QFileInfo(Path("stdout.pdf")).symLinkTarget(), QStringLiteral("/dev/stdout"));
 
     // Per-page files are regular files: a FIFO in the way is refused.
     MakeFifo(Path("page-2.svg"));
