@@ -782,14 +782,12 @@ TEST_F(Cli, EndlessStandardInputIsRefusedWithoutReadingItAll)
 
 TEST_F(Cli, ARowOfAHundredThousandColumnsIsLaidOutAndDrawn)
 {
-    // Drawing each cell once visited every cell of its row: this row would
-    // take hours. The time-out is the test.
+    // Drawing a cell once visited every cell of its row: 10^10 visits for
+    // this one row, far past the time-out, which is the test.
     QByteArray csv;
-    for (int row = 0; row < 2; ++row) {
-        for (int c = 1; c <= 100000; ++c)
-            csv += (c > 1 ? "," : "") + QByteArray::number(c % 10);
-        csv += '\n';
-    }
+    for (int c = 1; c <= 100000; ++c)
+        csv += (c > 1 ? "," : "") + QByteArray::number(c % 10);
+    csv += '\n';
     WriteFile(Path("wide.csv"), csv);
     const int pages = CountOf({Path("wide.csv")});
     ASSERT_GE(pages, 1);
