@@ -723,15 +723,20 @@ TEST_F(Cli, AMissingFontFamilyIsAWarningNamingTheFaceUsed)
     if (!HaveTool(QStringLiteral("pdffonts")))
         GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
     WriteFile(Path("in.txt"), NumberedText(20));
-    const TRun run = RunCli({"--font", "Qzx Nonexistent Sans,10", Path("in.txt"), "-o", Path("out.pdf")});
+    // No header or footer: the body's face is the file's only one.
+    const TRun run = RunCli(
+        {"--font", "Qzx Nonexistent Sans,10", "--no-header", "--no-footer", Path("in.txt"), "-o", Path("out.pdf")});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     static const QRegularExpression warning(QStringLiteral(
         "^printvane: warning: no font family 'Qzx Nonexistent Sans' is installed; printing with '([^']+)'\n$"));
     const QRegularExpressionMatch m = warning.match(run.Err);
     ASSERT_TRUE(m.hasMatch()) << run.Err.toStdString();
     // The face named is the one in the file (its subset name has no spaces).
-    const QString fonts = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {Path("out.pdf")}));
-    EXPECT_TRUE(WithoutSpaces(fonts).contains(WithoutSpaces(m.captured(1)))) << fonts.toStdString();
+    const QStringList fonts = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {Path("out.pdf")}))
+                                  .split(u'\n', Qt::SkipEmptyParts)
+                                  .mid(2); // below the column titles
+    ASSERT_EQ(fonts.size(), 1) << fonts.join(u'\n').toStdString();
+    EXPECT_TRUE(fonts[0].section(u' ', 0, 0).endsWith(u'+' + WithoutSpaces(m.captured(1)))) << fonts[0].toStdString();
 
     const TRun known = RunCli({"--font", "Liberation Serif,10", Path("in.txt"), "-o", Path("out.pdf")});
     EXPECT_EQ(known.Exit, 0);
