@@ -59,13 +59,19 @@ void WriteStandardOutput(const QByteArray& ABytes)
 // The files this run reads, which no output may name.
 std::vector<TInputFileId> InputsOf(const TCliOptions& AOptions)
 {
-    std::vector<TInputFileId> inputs = InputFileIds(
-        AOptions.InputFile, AOptions.InputFile == u'-' ? QStringLiteral("the file standard input reads")
-                                                       : QStringLiteral("the input file '%1'").arg(AOptions.InputFile));
-    for (const auto& [file, role] : {std::pair{AOptions.HeaderFile, "header"}, std::pair{AOptions.FooterFile, "footer"}})
-        if (!file.isEmpty())
-            for (const TInputFileId& id : InputFileIds(file, QStringLiteral("the %1 file '%2'").arg(QLatin1String(role), file)))
-                inputs.push_back(id);
+    const bool isStdin = AOptions.InputFile == u'-';
+    std::vector<TInputFileId> inputs =
+        InputFileIds(AOptions.InputFile, isStdin ? QStringLiteral("the file standard input reads")
+                                                 : QStringLiteral("the input file '%1'").arg(AOptions.InputFile));
+    const std::pair<QString, const char*> templates[] = {{AOptions.HeaderFile, "header"},
+                                                         {AOptions.FooterFile, "footer"}};
+    for (const auto& [file, role] : templates) {
+        if (file.isEmpty())
+            continue;
+        const QString shown = QStringLiteral("the %1 file '%2'").arg(QLatin1String(role), file);
+        for (const TInputFileId& id : InputFileIds(file, shown))
+            inputs.push_back(id);
+    }
     return inputs;
 }
 
