@@ -5,7 +5,13 @@
 
 #include "platform/Exception.h"
 
+#include <QString>
+
 class TCliError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// AText with its line breaks and other control characters written out
+// ("\n", "\x1B"), so a name from the user cannot start a line of its own.
+QString OneLine(const QString& AText);

@@ -1,6 +1,9 @@
 #include "cli/CliOptions.h"
 
 #include "cli/CliError.h"
+#include "cli/Limits.h"
+
+#include <QLocale>
 
 #include <QRegularExpression>
 
@@ -35,7 +38,9 @@ void ParsePages(const QString& AValue, TCliOptions& AOptions)
     bool ok = true;
     const int first = m.captured(1).isEmpty() ? 1 : m.captured(1).toInt(&ok);
     const int last = dash ? (m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(&ok)) : first;
-    if (!ok || first < 1 || (last != 0 && last < first))
+    // An explicit end of 0 is no page at all, not "to the end" (that is an empty end).
+    const bool explicitEnd = !m.captured(3).isEmpty();
+    if (!ok || first < 1 || (explicitEnd && last < 1) || (last != 0 && last < first))
         throw TCliError(QStringLiteral("bad page range %1: give A-B, A-, -B or N (pages count from 1)").arg(Quoted(AValue)));
     AOptions.FirstPage = first;
     AOptions.LastPage = last;
@@ -319,5 +324,9 @@ QString UsageText()
         "\n"
         "Pages written to files are laid out on an A4 sheet at 600 dpi, unless\n"
         "-P names the printer whose sheet to use. Errors go to standard error in\n"
-        "one line, with exit status 2; nothing is left half-written.\n");
+        "one line, with exit status 2; nothing is left half-written, and an\n"
+        "interruption removes the hidden files being written. Inputs larger\n"
+        "than %1 MB and documents of more than %2 pages are refused.\n")
+        .arg(kMaxInputBytes >> 20)
+        .arg(QLocale(QLocale::English).toString(kMaxPages));
 }

@@ -1,7 +1,9 @@
 #include "cli/DelimitedText.h"
 
-std::vector<QStringList> ParseDelimitedText(const QString& AText, QChar ASeparator)
+std::optional<std::vector<QStringList>> ParseDelimitedText(const QString& AText, QChar ASeparator,
+                                                           qint64 AMaxFields)
 {
+    qint64 fields = 0;
     std::vector<QStringList> rows;
     QStringList row;
     QString field;
@@ -9,6 +11,7 @@ std::vector<QStringList> ParseDelimitedText(const QString& AText, QChar ASeparat
     bool fieldStarted = false; // the current row has content or a separator
     const qsizetype n = AText.size();
     auto endField = [&] {
+        ++fields;
         row << field;
         field.clear();
     };
@@ -38,11 +41,15 @@ std::vector<QStringList> ParseDelimitedText(const QString& AText, QChar ASeparat
             fieldStarted = true;
         } else if (c == ASeparator) {
             endField();
+            if (fields > AMaxFields)
+                return std::nullopt;
             fieldStarted = true;
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
                 ++i;
             endRow();
+            if (fields > AMaxFields)
+                return std::nullopt;
         } else {
             field += c;
             fieldStarted = true;
@@ -50,5 +57,7 @@ std::vector<QStringList> ParseDelimitedText(const QString& AText, QChar ASeparat
     }
     if (fieldStarted || !field.isEmpty() || quoted)
         endRow();
+    if (fields > AMaxFields)
+        return std::nullopt;
     return rows;
 }

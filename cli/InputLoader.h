@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/Limits.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,16 @@ struct TLoadedInput {
 
 // Type Auto decides by the extension (.rtf, .csv, .tsv, anything else is
 // text) or, for standard input, by the content. Raises TCliError for a file
-// that cannot be read, a .rtf that is not rich text, or binary data read as
-// text by guess.
+// that cannot be read, is larger than kMaxInputBytes or has more than
+// kMaxInputLines lines (a table more than kMaxTableCells fields), a .rtf that is not
+// rich text, or binary data read as text by guess (found in the first
+// block, before the rest is read).
 TLoadedInput LoadInput(const QString& AFile, TInputType AType);
+
+// A header or footer template file, text or rich text. Raises TCliError for
+// a file that cannot be read, is too large or holds binary data.
+QStringList LoadTemplate(const QString& AFile, const QString& ARole);
+
+// Text from bytes: UTF-16 (either order) and UTF-8 by their byte-order
+// mark, which is dropped; otherwise UTF-8, or Latin-1 when not valid UTF-8.
+QString DecodeInputText(const QByteArray& ABytes);

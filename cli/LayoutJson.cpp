@@ -138,6 +138,8 @@ void WriteLayoutJson(const TNQXLayoutRenderPrintTask& ATask, std::FILE* AOut)
     out.Raw(",\n  \"pageCount\": ").Number(layout.PagesCount());
     out.Raw(",\n  \"pages\": [");
     for (int p = 0; p < layout.PagesCount(); ++p) {
+        if (std::ferror(AOut))
+            return; // the caller reports it; the rest would not land either
         const TNQXPrintablePage& page = *layout.GetPage(p);
         out.Raw(p > 0 ? ",\n    {" : "\n    {").Raw("\"page\": ").Number(page.PageNumber()).Raw(", \"parts\": [");
         bool first = true;

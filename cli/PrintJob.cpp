@@ -6,6 +6,7 @@
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
+#include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Printer.h"
 #include "platform/StringGrid.h"
@@ -13,7 +14,8 @@
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"
 
-#include <QFile>
+#include <QFontDatabase>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -38,21 +40,14 @@ const QStringList& DefaultFooterRtf()
     return lines;
 }
 
-QStringList TemplateFrom(const QString& AFile)
-{
-    QFile file(AFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TCliError(QStringLiteral("cannot read '%1': %2").arg(AFile, file.errorString()));
-    return SplitLines(DecodeText(file.readAll()));
-}
-
-void SetUpBlock(TNQXPageTemplateBlock& ABlock, bool AHidden, const QString& AFile, const QStringList& ADefault)
+void SetUpBlock(TNQXPageTemplateBlock& ABlock, bool AHidden, const QString& AFile, const QStringList& ADefault,
+                const QString& ARole)
 {
     if (AHidden) {
         ABlock.SetVisible(false);
         return;
     }
-    const TStringList lines(AFile.isEmpty() ? ADefault : TemplateFrom(AFile));
+    const TStringList lines(AFile.isEmpty() ? ADefault : LoadTemplate(AFile, ARole));
     ABlock.SetTemplate(&lines);
 }
 
@@ -79,6 +74,54 @@ void ApplyText(TNQXTextAreaSettings& ASettings, const TCliOptions& AOptions, con
     ASettings.SetReflowText(AOptions.Reflow);
 }
 
+// Measures what the task's layout will get: the body between header and
+// footer, and the chosen font's line and widest letter on the same canvas.
+class TBodyProbe : public TNQXPrintRendererBase {
+public:
+    explicit TBodyProbe(const TFontOption& AFont) : FFont(AFont) {}
+    void PreparePages(int APageWidth, int APageHeight, TCanvas& ACanvas) override
+    {
+        BodyWidthPixels = APageWidth;
+        BodyHeightPixels = APageHeight;
+        ApplyFont(ACanvas.Font(), FFont);
+        const TTextMetric metric = ACanvas.TextMetrics();
+        LineHeightPixels = metric.HeightPixels + metric.ExternalLeadingPixels;
+        WidestCharPixels = ACanvas.TextWidth(QStringLiteral("W"));
+        static const QString sample = QStringLiteral("the quick brown fox jumps over a lazy dog 0123456789");
+        AverageCharPixels = double(ACanvas.TextWidth(sample)) / sample.size();
+        DpiY = ACanvas.Font().PixelsPerInch();
+    }
+    void FinalizePages() override {}
+    int GetPagesCount(TNQXPrintOperationRange) override { return 1; }
+    void DrawPage(TNQXPrintOperationRange, int, const QPoint&, TCanvas&) override {}
+
+    int BodyWidthPixels = 0;
+    int BodyHeightPixels = 0;
+    int LineHeightPixels = 0;
+    int WidestCharPixels = 0;
+    double AverageCharPixels = 0;
+    int DpiY = 0;
+
+private:
+    TFontOption FFont;
+};
+
+QString Millimetres(int APixels, int ADpi)
+{
+    return QString::number(APixels * kMillimetersPerInch / std::max(1, ADpi), 'f', 1) + QStringLiteral(" mm");
+}
+
+// Printed lines of ALength characters in AWidth pixels; a letter wider than
+// the line still takes a line of its own.
+qint64 LinesFor(qint64 ALength, double ACharPixels, double AWidthPixels)
+{
+    if (ALength <= 0)
+        return 1;
+    if (AWidthPixels <= ACharPixels)
+        return ALength;
+    return std::min<qint64>(ALength, qint64(std::ceil(ALength * ACharPixels / AWidthPixels)));
+}
+
 } // namespace
 
 TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
@@ -86,11 +129,50 @@ TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
 {
     SelectDevice(AOptions);
     SetUpPage(AOptions, AInput.Name);
-    if (AInput.Type == TInputType::Csv || AInput.Type == TInputType::Tsv)
+    FIsTable = AInput.Type == TInputType::Csv || AInput.Type == TInputType::Tsv;
+    FIsRtf = AInput.Type == TInputType::Rtf;
+    FFont = AOptions.Font.value_or(TFontOption{FIsTable ? QStringLiteral("Liberation Sans")
+                                                        : QStringLiteral("Liberation Mono")});
+    FTabSize = AOptions.TabSize.value_or(8);
+    FReflow = AOptions.Reflow;
+    WarnOfMissingFamily();
+    MeasureInput(AInput);
+    // Before the task holds a copy of the document: a refusal costs no more.
+    CheckTheBodyHoldsTheDocument();
+    FLineLengths = {};
+    if (FIsTable)
         CreateTableTask(AOptions, AInput);
     else
         CreateTextTask(AOptions, AInput);
     FTask->SetPrinter(FPrinter.get());
+}
+
+void TPrintJob::MeasureInput(const TLoadedInput& AInput)
+{
+    if (FIsTable) {
+        for (const QStringList& row : AInput.Rows)
+            FColumns = std::max(FColumns, int(row.size()));
+        // The grid is rectangular: every row gets the widest row's columns.
+        const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.size());
+        if (cells > kMaxTableCells)
+            throw TCliError(QStringLiteral("the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
+                                           "printvane lays out")
+                                .arg(AInput.Rows.size())
+                                .arg(FColumns)
+                                .arg(QLocale(QLocale::English).toString(cells),
+                                     QLocale(QLocale::English).toString(kMaxTableCells)));
+        FLineLengths.reserve(AInput.Rows.size());
+        for (const QStringList& row : AInput.Rows) {
+            qsizetype longest = 0;
+            for (const QString& cell : row)
+                longest = std::max(longest, cell.size());
+            FLineLengths.push_back(longest);
+        }
+    } else if (!FIsRtf) {
+        FLineLengths.reserve(size_t(AInput.Lines.size()));
+        for (const QString& line : AInput.Lines)
+            FLineLengths.push_back(line.size() + line.count(u'\t') * qsizetype(FTabSize - 1));
+    }
 }
 
 TPrintJob::~TPrintJob()
@@ -133,8 +215,8 @@ void TPrintJob::SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTi
         FPrinter->Margins().SetMarginRect(m);
     }
     FPrinter->SetTitle(AOptions.Title.value_or(ADefaultTitle));
-    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf());
-    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf());
+    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf(), QStringLiteral("header"));
+    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf(), QStringLiteral("footer"));
 }
 
 void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
@@ -142,16 +224,14 @@ void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& 
     TComponentPtr<TNQXStringsPrintTask> task(new TNQXStringsPrintTask(nullptr));
     const TStringList lines(AInput.Lines);
     task->SetLines(&lines);
-    ApplyText(task->FormatOptions(), AOptions, AOptions.Font.value_or(TFontOption{QStringLiteral("Liberation Mono")}));
+    ApplyText(task->FormatOptions(), AOptions, FFont);
     task->FormatOptions().SetIsRTF(AInput.Type == TInputType::Rtf);
     FTask.reset(task.release());
 }
 
 void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
 {
-    int columns = 0;
-    for (const QStringList& row : AInput.Rows)
-        columns = std::max(columns, int(row.size()));
+    const int columns = FColumns;
     const int rows = int(AInput.Rows.size());
 
     // Header looks are applied once, after the cells are in: the grid's own
@@ -171,7 +251,7 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
     TComponentPtr<TNQXStringGridPrintTask> task(new TNQXStringGridPrintTask(nullptr));
     if (AOptions.Units)
         task->SetUnits(*AOptions.Units);
-    const TFontOption font = AOptions.Font.value_or(TFontOption{QStringLiteral("Liberation Sans")});
+    const TFontOption& font = FFont;
     // Tight cells, as a table read from a file is dense: 1 mm beside the
     // text, 0.5 mm above and below.
     const double mm = task->RealUnits() == unInches ? 1 / kMillimetersPerInch : 1.0;
@@ -184,6 +264,61 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
     }
     task->SetGrid(FGrid.get());
     FTask.reset(task.release());
+}
+
+void TPrintJob::WarnOfMissingFamily() const
+{
+    if (QFontDatabase::hasFamily(FFont.Family))
+        return;
+    std::fprintf(stderr, "printvane: warning: no font family '%s' is installed; printing with '%s'\n",
+                 qUtf8Printable(OneLine(FFont.Family)), qUtf8Printable(OneLine(TFont::ResolveFamily(FFont.Family))));
+}
+
+void TPrintJob::CheckTheBodyHoldsTheDocument()
+{
+    TBodyProbe probe(FFont);
+    FPrinter->PreparePages(&probe);
+    FPrinter->FinalizePages();
+
+    // A table's line sits between its cell's top and bottom margins.
+    const int cellPixels = FIsTable ? int(std::lround(1.0 * probe.DpiY / kMillimetersPerInch)) : 0;
+    const int lineHeight = probe.LineHeightPixels + cellPixels;
+    if (probe.BodyHeightPixels < lineHeight)
+        throw TCliError(QStringLiteral("a line of %1 pt %2 is %3 tall, but the page body between header and "
+                                       "footer is %4: give a smaller --font size or smaller --margins")
+                            .arg(FFont.SizePoints)
+                            .arg(FFont.Family, Millimetres(lineHeight, probe.DpiY),
+                                 Millimetres(std::max(0, probe.BodyHeightPixels), probe.DpiY)));
+    if (!FIsTable && probe.BodyWidthPixels < probe.WidestCharPixels)
+        throw TCliError(QStringLiteral("a letter of %1 pt %2 is %3 wide, but the page body is %4: give a "
+                                       "smaller --font size or smaller --margins")
+                            .arg(FFont.SizePoints)
+                            .arg(FFont.Family, Millimetres(probe.WidestCharPixels, probe.DpiY),
+                                 Millimetres(std::max(0, probe.BodyWidthPixels), probe.DpiY)));
+
+    // Rich text is measured by its own reader; plain text and cells by
+    // their length, which is close enough to keep a huge font on a large
+    // input from laying out millions of pages.
+    if (FIsRtf)
+        return;
+    const int linesPerPage = std::max(1, probe.BodyHeightPixels / lineHeight);
+    const double width = FIsTable ? double(probe.BodyWidthPixels) / std::max(1, FColumns) - 2 * cellPixels
+                                  : double(probe.BodyWidthPixels);
+    qint64 lines = 0;
+    qint64 pages = 0;
+    for (qsizetype length : FLineLengths) {
+        if (FReflow && !FIsTable && length > 0)
+            lines += qint64(std::ceil(length * probe.AverageCharPixels / probe.BodyWidthPixels));
+        else
+            lines += LinesFor(length, probe.AverageCharPixels, width);
+        pages = lines / linesPerPage;
+        if (pages > kMaxPages)
+            break;
+    }
+    if (pages > kMaxPages)
+        throw TCliError(QStringLiteral("the document would take more than %1 pages, the most printvane lays out: "
+                                       "give a smaller --font size or split the input")
+                            .arg(QLocale(QLocale::English).toString(kMaxPages)));
 }
 
 void TPrintJob::PreparePages()

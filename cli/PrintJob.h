@@ -6,7 +6,10 @@
 
 #include "cli/CliOptions.h"
 #include "cli/InputLoader.h"
+#include "cli/Limits.h"
 #include "platform/Component.h"
+
+#include <vector>
 
 class TNQXLayoutRenderPrintTask;
 class TNQXPrinter;
@@ -18,7 +21,10 @@ public:
     static constexpr int kFileResolutionDpi = 600;
 
     // Sets up the printer (raises TCliError for a printer that is not there,
-    // the suite's errors for settings it refuses) and the task.
+    // the suite's errors for settings it refuses) and the task. Raises
+    // TCliError, before the task holds the document, when a line of the font
+    // does not fit the page body (or a letter its width), when the document
+    // would pass kMaxPages or a table kMaxTableCells.
     TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput);
     ~TPrintJob();
     TPrintJob(const TPrintJob&) = delete;
@@ -36,8 +42,20 @@ private:
     void SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTitle);
     void CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
     void CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
+    void WarnOfMissingFamily() const;
+    void MeasureInput(const TLoadedInput& AInput);
+    void CheckTheBodyHoldsTheDocument();
 
     TComponentPtr<TNQXPrinter> FPrinter;
     TComponentPtr<TStringGrid> FGrid;
     TComponentPtr<TNQXLayoutRenderPrintTask> FTask;
+    TFontOption FFont;
+    bool FIsTable = false;
+    bool FIsRtf = false;
+    bool FReflow = false;
+    int FTabSize = 8;
+    int FColumns = 0;
+    // Text: each line's length, tabs counted as stops; tables: each row's
+    // longest cell. Dropped once the document is checked.
+    std::vector<qsizetype> FLineLengths;
 };

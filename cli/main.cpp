@@ -3,6 +3,7 @@
 #include "cli/CliError.h"
 #include "cli/CliOptions.h"
 #include "cli/InputLoader.h"
+#include "cli/Interruption.h"
 #include "cli/LayoutJson.h"
 #include "cli/OutputWriter.h"
 #include "cli/PrintJob.h"
@@ -14,7 +15,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -27,7 +30,49 @@ constexpr int kExitError = 2;
 void QuietMessages(QtMsgType AType, const QMessageLogContext&, const QString& AMessage)
 {
     if (AType == QtCriticalMsg || AType == QtFatalMsg)
-        std::fprintf(stderr, "printvane: %s\n", qUtf8Printable(AMessage));
+        std::fprintf(stderr, "printvane: %s\n", qUtf8Printable(OneLine(AMessage)));
+}
+
+void ReportError(const char* AMessage)
+{
+    std::fprintf(stderr, "printvane: %s\n", qUtf8Printable(OneLine(QString::fromUtf8(AMessage))));
+}
+
+// What goes to standard output must arrive: a full disk or a closed pipe
+// is an error, not a silent success.
+void FinishStandardOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        throw TCliError(QStringLiteral("cannot write standard output: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO))));
+    }
+}
+
+void WriteStandardOutput(const QByteArray& ABytes)
+{
+    errno = 0;
+    std::fwrite(ABytes.constData(), 1, size_t(ABytes.size()), stdout);
+    FinishStandardOutput();
+}
+
+// The files this run reads, which no output may name.
+std::vector<TInputFileId> InputsOf(const TCliOptions& AOptions)
+{
+    const bool isStdin = AOptions.InputFile == u'-';
+    std::vector<TInputFileId> inputs =
+        InputFileIds(AOptions.InputFile, isStdin ? QStringLiteral("the file standard input reads")
+                                                 : QStringLiteral("the input file '%1'").arg(AOptions.InputFile));
+    const std::pair<QString, const char*> templates[] = {{AOptions.HeaderFile, "header"},
+                                                         {AOptions.FooterFile, "footer"}};
+    for (const auto& [file, role] : templates) {
+        if (file.isEmpty())
+            continue;
+        const QString shown = QStringLiteral("the %1 file '%2'").arg(QLatin1String(role), file);
+        for (const TInputFileId& id : InputFileIds(file, shown))
+            inputs.push_back(id);
+    }
+    return inputs;
 }
 
 // The exact words of the command line, before the toolkit sees any of them.
@@ -68,16 +113,23 @@ int Run(const TCliOptions& AOptions)
     std::optional<TOutputKind> kind;
     if (!AOptions.OutputFile.isEmpty())
         kind = OutputKindOf(AOptions.OutputFile);
+    if (kind == TOutputKind::Pdf)
+        CheckTargets({AOptions.OutputFile}, InputsOf(AOptions), true);
+    if (!AOptions.PreviewSnapshot.isEmpty())
+        CheckTargets({AOptions.PreviewSnapshot}, InputsOf(AOptions), true);
+    RemoveTemporariesOnInterruption();
 
     TPrintJob job(AOptions, LoadInput(AOptions.InputFile, AOptions.Type));
     job.PreparePages();
     const int pages = job.PagesCount();
     if (AOptions.Count) {
-        std::printf("%d\n", pages);
+        WriteStandardOutput(QByteArray::number(pages) + '\n');
         return 0;
     }
     if (AOptions.LayoutJson) {
+        errno = 0;
         WriteLayoutJson(job.Task(), stdout);
+        FinishStandardOutput();
         return 0;
     }
 
@@ -94,6 +146,8 @@ int Run(const TCliOptions& AOptions)
                             .arg(last + 1)
                             .arg(pages)
                             .arg(pages == 1 ? "" : "s"));
+    if (kind == TOutputKind::PagePerFile)
+        CheckTargets(OutputTargets(*kind, AOptions.OutputFile, first, last), InputsOf(AOptions), false);
     if (kind == TOutputKind::Pdf)
         WritePdf(job.Printer(), AOptions.OutputFile, first, last);
     else if (kind == TOutputKind::PagePerFile)
@@ -111,15 +165,16 @@ int main(int argc, char** argv)
     try {
         options = ParseCommandLine(Arguments(argc, argv));
     } catch (const Exception& e) {
-        std::fprintf(stderr, "printvane: %s\n", e.what());
+        ReportError(e.what());
         return kExitError;
     }
-    if (options.Help) {
-        std::fputs(qUtf8Printable(UsageText()), stdout);
-        return 0;
-    }
-    if (options.Version) {
-        std::printf("printvane %s\n", PRINTVANE_VERSION);
+    if (options.Help || options.Version) {
+        try {
+            WriteStandardOutput(options.Help ? UsageText().toUtf8() : QByteArray("printvane " PRINTVANE_VERSION "\n"));
+        } catch (const Exception& e) {
+            ReportError(e.what());
+            return kExitError;
+        }
         return 0;
     }
 
@@ -135,7 +190,7 @@ int main(int argc, char** argv)
     try {
         return Run(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "printvane: %s\n", e.what());
+        ReportError(e.what());
         return kExitError;
     }
 }

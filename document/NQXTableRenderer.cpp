@@ -37,6 +37,7 @@ void TNQXTableRenderer::FreePageAreas()
 {
     FPartPlaces.clear();
     FTextBlocks.clear();
+    FRowPartHeights.clear();
     FEndY.reset();
     TNQXBaseTextRenderer::FreePageAreas();
 }
@@ -55,6 +56,7 @@ void TNQXTableRenderer::LayOut()
         return;
 
     FTextBlocks.assign(rowCount, std::vector<std::vector<TNQXTextBlock*>>(colCount));
+    FRowPartHeights.assign(rowCount, {});
     TNQXTextBlockRenderer scratchRenderer;
     TNQXTextBlock scratchBlock;
     scratchRenderer.SetPageCanvas(PageCanvas());
@@ -74,6 +76,10 @@ void TNQXTableRenderer::LayOut()
         int b = 0;
         int clampedTop = 0;
         int clampedBottom = 0;
+        // Kept as a running sum: the table's offset query walks every column
+        // before the cell, which a row of many columns turns quadratic.
+        int cellLeft = table.Left();
+        std::vector<int>& partHeights = FRowPartHeights[r];
         for (int k = 0; k < colCount; ++k) {
             TNQXTableCell* cell = table.GetCell(r, k);
             const TNQXTableCellFormat& format = table.CellFormatInForce(*cell);
@@ -93,7 +99,8 @@ void TNQXTableRenderer::LayOut()
             clampedBottom = ClampMargin(margins.Bottom(), (PageHeight() - y) / 3 + 1);
 
             scratchBlock.SetTop(y);
-            scratchBlock.SetLeft(table.GetHorizontalCellOffset(r, k) + clampedLeft);
+            scratchBlock.SetLeft(cellLeft + clampedLeft);
+            cellLeft += columnWidth;
             scratchBlock.SetWidth(columnWidth - clampedLeft - clampedRight);
             scratchRenderer.SetDocElement(&scratchBlock);
             scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop, 0, clampedBottom));
@@ -107,6 +114,9 @@ void TNQXTableRenderer::LayOut()
                         const int p = static_cast<int>(parts.size());
                         part->SetPageNum(a + p);
                         parts.push_back(part);
+                        if (partHeights.size() < parts.size())
+                            partHeights.push_back(0);
+                        partHeights[size_t(p)] = std::max(partHeights[size_t(p)], part->Height());
                         pending.push_back({std::unique_ptr<TNQXTextBlock>(part), cell, {r, p}});
                     }
 
@@ -164,10 +174,7 @@ void TNQXTableRenderer::DrawCellPart(const TNQXTextBlock& APart, const TNQXTable
     }
 
     // The tallest part with the same index among the row's cells.
-    int h = 0;
-    for (const auto& cellParts : FTextBlocks[APlace.Row])
-        if (APlace.Part < static_cast<int>(cellParts.size()))
-            h = std::max(h, cellParts[APlace.Part]->Height());
+    const int h = FRowPartHeights[APlace.Row][size_t(APlace.Part)];
 
     const TNQXMargins& margins = format.Margins();
     const int x1 = APart.Left() + APoint.x() - margins.Left();

@@ -41,6 +41,9 @@ private:
     TNQXDocTable& Table() const;
 
     std::vector<std::vector<std::vector<TNQXTextBlock*>>> FTextBlocks;
+    // Per row, per part index: the tallest part among the row's cells, so a
+    // cell's borders are drawn without visiting its neighbours.
+    std::vector<std::vector<int>> FRowPartHeights;
     std::unique_ptr<TNQXTextBlockRenderer> FTextRenderer;
     std::optional<int> FEndY;
     // Parallel to the parts of each grid row's area.

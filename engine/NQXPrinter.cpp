@@ -98,8 +98,9 @@ void TNQXPrinter::CheckNoDoc() const
 void TNQXPrinter::CheckPagesRange(TNQXPrintOperationRange ARange, int AStart, int ACount) const
 {
     const int n = GetPagesCount(ARange);
-    if (AStart < 0 || AStart >= n || ACount <= 0 || AStart + ACount > n)
-        RaiseNQXErrorFmt(TNQXText::BadPagesRange, {AStart, AStart + ACount - 1, n});
+    // ACount > n - AStart: the sum AStart + ACount may not fit an int.
+    if (AStart < 0 || AStart >= n || ACount <= 0 || ACount > n - AStart)
+        RaiseNQXErrorFmt(TNQXText::BadPagesRange, {AStart, qint64(AStart) + ACount - 1, n});
 }
 
 void TNQXPrinter::PreparePages(TNQXPrintRendererBase* ARenderer)

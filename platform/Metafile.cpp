@@ -243,51 +243,52 @@ void TMetafile::Play(QPainter& APainter, const QRect& ATargetPixels) const
     MfPlay(*FRecording, APainter, map);
 }
 
-void TMetafile::SaveToFile(const QString& AFileName) const
+QString TMetafile::WriteTo(QIODevice& AOut, const QString& AFormat) const
 {
     static const TMetafileRecording empty;
     const TMetafileRecording& rec = FRecording ? *FRecording : empty;
-    const QString suffix = QFileInfo(AFileName).suffix().toLower();
+    const QString suffix = AFormat.toLower();
     const QSize size(FWidth, FHeight);
 
-    if (suffix == QLatin1String("wmf")) {
-        SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteWmf(rec, size, FDpiX, FDpiY, AOut); });
-    } else if (suffix == QLatin1String("pdf")) {
-        SaveThrough(AFileName, [&](QIODevice& AOut) {
-            TPdfWriter writer(AOut);
-            writer.AddPage(*this);
-            writer.Finish();
-            return QString();
-        });
-    } else if (suffix == QLatin1String("svg")) {
-        SaveThrough(AFileName, [&](QIODevice& AOut) {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&AOut);
-            svg.setResolution(FDpiY);
-            svg.setSize(size);
-            svg.setViewBox(QRect(QPoint(0, 0), size));
-            QPainter painter;
-            if (!painter.begin(&svg))
-                return QStringLiteral("the SVG generator did not start");
-            Play(painter, QRect(QPoint(0, 0), size));
-            painter.end();
-            return QString();
-        });
-    } else if (suffix == QLatin1String("png")) {
-        SaveThrough(AFileName, [&](QIODevice& AOut) {
-            QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-            if (image.isNull())
-                return QStringLiteral("out of memory for a %1 x %2 image").arg(FWidth).arg(FHeight);
-            image.fill(Qt::white);
-            image.setDotsPerMeterX(static_cast<int>(std::lround(FDpiX / 0.0254)));
-            image.setDotsPerMeterY(static_cast<int>(std::lround(FDpiY / 0.0254)));
-            {
-                QPainter painter(&image);
-                Play(painter, QRect(QPoint(0, 0), size));
-            }
-            return image.save(&AOut, "PNG") ? QString() : QStringLiteral("the PNG encoder failed");
-        });
-    } else {
-        SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteEmf(rec, size, FDpiX, FDpiY, AOut); });
+    if (suffix == QLatin1String("wmf"))
+        return WriteWmf(rec, size, FDpiX, FDpiY, AOut);
+    if (suffix == QLatin1String("pdf")) {
+        TPdfWriter writer(AOut);
+        writer.AddPage(*this);
+        writer.Finish();
+        return QString();
     }
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&AOut);
+        svg.setResolution(FDpiY);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return QStringLiteral("the SVG generator did not start");
+        Play(painter, QRect(QPoint(0, 0), size));
+        painter.end();
+        return QString();
+    }
+    if (suffix == QLatin1String("png")) {
+        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        if (image.isNull())
+            return QStringLiteral("out of memory for a %1 x %2 image").arg(FWidth).arg(FHeight);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(static_cast<int>(std::lround(FDpiX / 0.0254)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(FDpiY / 0.0254)));
+        {
+            QPainter painter(&image);
+            Play(painter, QRect(QPoint(0, 0), size));
+        }
+        return image.save(&AOut, "PNG") ? QString() : QStringLiteral("the PNG encoder failed");
+    }
+    return WriteEmf(rec, size, FDpiX, FDpiY, AOut);
+}
+
+void TMetafile::SaveToFile(const QString& AFileName) const
+{
+    const QString suffix = QFileInfo(AFileName).suffix();
+    SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteTo(AOut, suffix); });
 }

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QIODevice;
 class QPainter;
 class TMetafileRecording;
 
@@ -51,6 +52,10 @@ public:
     // metafile. The file is written under a temporary name and renamed; on
     // failure EInOutError names the path and the reason and no file is left.
     void SaveToFile(const QString& AFileName) const;
+    // The same into ADevice, AFormat being the extension without its dot.
+    // Returns what the encoder reported, empty when it finished; the
+    // device's own write errors are the caller's to check.
+    QString WriteTo(QIODevice& AOut, const QString& AFormat) const;
 
     // The records; for the writers and the recording canvas.
     const TMetafileRecording* Recording() const { return FRecording.get(); }

@@ -12,7 +12,20 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QStringEncoder>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -23,6 +36,47 @@ struct TRun {
     QByteArray Out;
     QString Err;
 };
+
+// How a run's process is set up beyond its arguments.
+struct TSetup {
+    QString StdinFile;           // standard input read from this file
+    QString StdoutFile;          // standard output written to this file
+    rlim_t FileSizeBytes = 0;    // when set, writes past it fail (EFBIG)
+};
+
+void ApplySetup(QProcess& AProcess, const TSetup& ASetup)
+{
+    if (!ASetup.StdinFile.isEmpty())
+        AProcess.setStandardInputFile(ASetup.StdinFile);
+    if (!ASetup.StdoutFile.isEmpty())
+        AProcess.setStandardOutputFile(ASetup.StdoutFile);
+    if (ASetup.FileSizeBytes > 0) {
+        const rlim_t limit = ASetup.FileSizeBytes;
+        AProcess.setChildProcessModifier([limit] {
+            // The write fails with EFBIG instead of the signal ending the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+    }
+}
+
+TRun RunCliWith(const QStringList& AArgs, const TSetup& ASetup, int ATimeoutMs = 120000)
+{
+    QProcess process;
+    ApplySetup(process, ASetup);
+    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
+    TRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    if (ASetup.StdinFile.isEmpty())
+        process.closeWriteChannel();
+    process.waitForFinished(ATimeoutMs);
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
 
 TRun RunCli(const QStringList& AArgs, const QByteArray& AInput = {}, int ATimeoutMs = 120000)
 {
@@ -387,4 +441,362 @@ TEST_F(Cli, PreviewWindowShowsThePages)
     EXPECT_GT(white, samples / 10);
     EXPECT_LT(white, samples * 9 / 10);
     EXPECT_GT(dark, 0);
+}
+
+namespace {
+
+// Every entry of a folder (hidden ones, links, FIFOs too) with what it holds:
+// a regular file's digest, a link's target, or its kind.
+std::map<QString, QString> Snapshot(const QString& ADir)
+{
+    std::map<QString, QString> entries;
+    for (const QFileInfo& info :
+         QDir(ADir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(info.filePath()).constData(), &st);
+        QByteArray what;
+        if (S_ISLNK(st.st_mode)) {
+            what = "link to " + QFile::encodeName(info.symLinkTarget());
+        } else if (S_ISFIFO(st.st_mode)) {
+            what = "fifo";
+        } else if (st.st_size > (1 << 20)) {
+            what = "size " + QByteArray::number(qint64(st.st_size)); // a large generated input
+        } else {
+            QFile file(info.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                what = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+        }
+        entries[info.fileName()] = QString::fromUtf8(what.left(16));
+    }
+    return entries;
+}
+
+// The first page's file of a per-page output: NAME-1.EXT.
+QString PageFileName1(const QString& AOutput)
+{
+    const qsizetype dot = AOutput.lastIndexOf(u'.');
+    return AOutput.left(dot) + QStringLiteral("-1") + AOutput.mid(dot);
+}
+
+bool IsFifo(const QString& APath)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(APath).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool IsCharDevice(const char* APath)
+{
+    struct stat st {};
+    return ::stat(APath, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+void MakeFifo(const QString& APath)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(APath).constData(), 0600), 0);
+}
+
+QByteArray Encoded(const QString& AText, QStringConverter::Encoding AEncoding)
+{
+    QStringEncoder encoder(AEncoding, QStringEncoder::Flag::WriteBom);
+    return encoder(AText);
+}
+
+} // namespace
+
+TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
+{
+    const QString in = Path("in.txt");
+    const QString out = Path("out.pdf");
+    WriteFile(in, NumberedText(5));
+    WriteFile(Path("doc.pdf"), NumberedText(3)); // text, read with --type text
+    ASSERT_TRUE(QFile::link(Path("doc.pdf"), Path("link.pdf")));
+    ASSERT_EQ(::link(QFile::encodeName(Path("doc.pdf")).constData(), QFile::encodeName(Path("hard.pdf")).constData()), 0);
+    WriteFile(Path("page-1.svg"), NumberedText(3));
+    WriteFile(Path("head.pdf"), "[Title] [Page]\n");
+    WriteFile(Path("head.bin"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+    // Just past the input limit, sparse: refused by its size, never read.
+    {
+        QFile big(Path("big.txt"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize((qint64(64) << 20) + 1));
+    }
+    // A font whose letters fill the page four to a line: far too many pages.
+    QByteArray many;
+    while (many.size() < (3 << 20))
+        many += NumberedText(1000);
+    WriteFile(Path("many.txt"), many);
+    WriteFile(Path("breaks.txt"), QByteArray(2000001, '\n'));
+    QByteArray fields;
+    for (int r = 0; r < 260; ++r)
+        fields += QByteArray(999, ',') + '\n'; // 1,000 fields a row
+    WriteFile(Path("fields.csv"), fields);
+    WriteFile(Path("ragged.csv"), QByteArray(4999, '\t') + QByteArray(100, '\n')); // 100 rows of 5,000 columns
+    const QString doc = Path("doc.pdf");
+    struct TCase {
+        QStringList Args;
+        QString Says;
+    };
+    const TCase cases[] = {
+        {{"--font", "Liberation Mono,1638", in, "-o", out}, "a line of 1638 pt Liberation Mono is"},
+        {{"--font", "Liberation Mono,1638", "--count", in}, "but the page body between header and footer is"},
+        {{"--units", "mm", "--margins", "10,146,10,146", in, "-o", out}, "but the page body between header and footer is"},
+        {{"--units", "mm", "--margins", "10,146,10,146", Path("page-1.svg"), "--type", "csv", "-o", out},
+         "but the page body between header and footer is"},
+        {{"--font", "Liberation Mono,300", "--units", "mm", "--margins", "80,10,80,10", in, "-o", out},
+         "a letter of 300 pt Liberation Mono is"},
+        {{"--font", "Liberation Mono,200", Path("many.txt"), "-o", out}, "more than 100,000 pages"},
+        {{"--type", "text", doc, "-o", doc}, QStringLiteral("the output '%1' is the input file '%1'").arg(doc)},
+        {{"--type", "text", doc, "-o", Path("link.pdf")}, "is the input file"},
+        {{"--type", "text", doc, "-o", Path("hard.pdf")}, "is the input file"},
+        {{"--type", "text", Path("page-1.svg"), "-o", Path("page.svg")},
+         QStringLiteral("the output '%1' is the input file").arg(Path("page-1.svg"))},
+        {{"--header", Path("head.pdf"), in, "-o", Path("head.pdf")}, "is the header file"},
+        {{"--preview-snapshot", in, in}, "is the input file"},
+        {{"--footer", Path("head.pdf"), in, "-o", Path("head.pdf")}, "is the footer file"},
+        {{"--pages", "5-0", in, "-o", out}, "bad page range '5-0'"},
+        {{"--pages", "-0", in, "-o", out}, "bad page range '-0'"},
+        {{"--pages", "0", in, "-o", out}, "bad page range '0'"},
+        {{"--header", Path("head.bin"), in, "-o", out}, QStringLiteral("header file '%1' holds binary data").arg(Path("head.bin"))},
+        {{"--footer", Path("head.bin"), in, "-o", out}, "footer file"},
+        {{Path("big.txt"), "-o", out}, "is larger than 64 MB"},
+        {{Path("breaks.txt"), "-o", out}, "has more than 2,000,000 lines"},
+        {{Path("fields.csv"), "-o", out}, "has more than 250,000 fields"},
+        {{"--type", "tsv", Path("ragged.csv"), "-o", out}, "the table has 100 rows of up to 5000 columns, 500,000 cells"},
+        {{"--type", "text", Path("big.txt"), "--count"}, "is larger than 64 MB"},
+    };
+    const std::map<QString, QString> before = Snapshot(Dir.path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.join(u' ').toStdString());
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_TRUE(run.Err.startsWith(QStringLiteral("printvane: "))) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
+        EXPECT_EQ(run.Err.count(u'\n'), 1) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_EQ(Snapshot(Dir.path()), before);
+    }
+
+    // The file standard input reads is an input too.
+    const TRun fromStdin = RunCliWith({"-", "-o", Path("hard.pdf")}, TSetup{doc, {}, 0});
+    EXPECT_EQ(fromStdin.Exit, 2);
+    EXPECT_TRUE(fromStdin.Err.contains(QLatin1String("is the file standard input reads"))) << fromStdin.Err.toStdString();
+    EXPECT_EQ(Snapshot(Dir.path()), before);
+}
+
+TEST_F(Cli, FifosAndDevicesAreWrittenIntoNeverReplaced)
+{
+    WriteFile(Path("in.txt"), NumberedText(150));
+    const int pages = CountOf({Path("in.txt")});
+
+    // A reader on a FIFO gets the whole PDF; the FIFO stays one.
+    MakeFifo(Path("pipe.pdf"));
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {Path("pipe.pdf")});
+    ASSERT_TRUE(reader.waitForStarted());
+    const TRun toFifo = RunCli({Path("in.txt"), "-o", Path("pipe.pdf")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(toFifo.Exit, 0) << toFifo.Err.toStdString();
+    WriteFile(Path("got.pdf"), reader.readAllStandardOutput());
+    EXPECT_EQ(PdfPages(Path("got.pdf")), pages);
+    EXPECT_TRUE(IsFifo(Path("pipe.pdf")));
+
+    // Devices through links, as a script would name them.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Path("null.pdf")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("full.pdf")));
+    const TRun toNull = RunCli({Path("in.txt"), "-o", Path("null.pdf")});
+    EXPECT_EQ(toNull.Exit, 0) << toNull.Err.toStdString();
+    const TRun toFull = RunCli({Path("in.txt"), "-o", Path("full.pdf")});
+    EXPECT_EQ(toFull.Exit, 2);
+    EXPECT_EQ(toFull.Err, QStringLiteral("printvane: cannot write '%1': No space left on device\n").arg(Path("full.pdf")));
+    EXPECT_TRUE(IsCharDevice("/dev/null"));
+    EXPECT_TRUE(IsCharDevice("/dev/full"));
+    // Standard output is a pipe here, reached only through the link's name.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/stdout"), Path("stdout.pdf")));
+    const TRun toStdout = RunCli({Path("in.txt"), "-o", Path("stdout.pdf")});
+    ASSERT_EQ(toStdout.Exit, 0) << toStdout.Err.toStdString();
+    WriteFile(Path("piped.pdf"), toStdout.Out);
+    EXPECT_EQ(PdfPages(Path("piped.pdf")), pages);
+    EXPECT_EQ(QFileInfo(Path("stdout.pdf")).symLinkTarget(), QStringLiteral("/dev/stdout"));
+
+    // Per-page files are regular files: a FIFO in the way is refused.
+    MakeFifo(Path("page-2.svg"));
+    const std::map<QString, QString> before = Snapshot(Dir.path());
+    const TRun pageFifo = RunCli({Path("in.txt"), "-o", Path("page.svg")});
+    EXPECT_EQ(pageFifo.Exit, 2);
+    EXPECT_EQ(pageFifo.Err,
+              QStringLiteral("printvane: cannot write '%1': it is a FIFO (pages go to regular files)\n").arg(Path("page-2.svg")));
+    EXPECT_EQ(Snapshot(Dir.path()), before);
+}
+
+TEST_F(Cli, AFailedWriteToStandardOutputIsAnError)
+{
+    WriteFile(Path("in.txt"), NumberedText(150));
+    const QStringList cases[] = {{"--count", Path("in.txt")}, {"--layout-json", Path("in.txt")}, {"--help"}, {"--version"}};
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const TRun run = RunCliWith(args, TSetup{{}, QStringLiteral("/dev/full"), 0});
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Err, QStringLiteral("printvane: cannot write standard output: No space left on device\n"));
+    }
+}
+
+TEST_F(Cli, AWriteThatFailsNamesTheUsersFileAndTheSystemsReason)
+{
+    WriteFile(Path("in.txt"), NumberedText(300));
+    const std::map<QString, QString> before = Snapshot(Dir.path());
+    for (const char* name : {"out.pdf", "page.svg", "page.wmf"}) {
+        SCOPED_TRACE(name);
+        // The process may write 1 KB into any file: less than one page.
+        const TRun run = RunCliWith({Path("in.txt"), "-o", Path(name)}, TSetup{{}, {}, 1024});
+        EXPECT_EQ(run.Exit, 2);
+        const QString target = QString::fromLatin1(name) == QLatin1String("out.pdf") ? Path(name) : PageFileName1(Path(name));
+        EXPECT_EQ(run.Err, QStringLiteral("printvane: cannot write '%1': File too large\n").arg(target));
+        EXPECT_EQ(Snapshot(Dir.path()), before); // no temporary left
+    }
+}
+
+TEST_F(Cli, AnInterruptedExportRemovesItsHiddenFiles)
+{
+    WriteFile(Path("in.txt"), NumberedText(240));
+    WriteFile(Path("long.txt"), NumberedText(60000));
+    const std::map<QString, QString> before = Snapshot(Dir.path());
+    struct TCase {
+        const char* Input;
+        const char* Output;
+    };
+    const TCase outputs[] = {{"in.txt", "page.png"}, {"long.txt", "long.pdf"}};
+    for (const TCase& c : outputs)
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.Output) + " signal " + std::to_string(signal));
+            QProcess process;
+            process.start(QStringLiteral(PRINTVANE_CLI), {Path(c.Input), "-o", Path(c.Output)});
+            ASSERT_TRUE(process.waitForStarted());
+            // Interrupt while a hidden file is there, so there is one to remove.
+            QElapsedTimer waited;
+            waited.start();
+            bool hidden = false;
+            while (!hidden && waited.elapsed() < 120000 && process.state() == QProcess::Running) {
+                for (const QString& name : QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden))
+                    hidden = hidden || name.contains(QLatin1String(".printvane-"));
+                if (!hidden)
+                    QThread::msleep(5);
+            }
+            ASSERT_TRUE(hidden) << "no hidden file appeared";
+            ::kill(pid_t(process.processId()), signal);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "it finished before the signal came";
+            EXPECT_EQ(Snapshot(Dir.path()), before);
+        }
+}
+
+TEST_F(Cli, TextWithAByteOrderMarkIsRead)
+{
+    const QString text = QStringLiteral("Grüße aus Köln – Ωmega\nzweite Zeile\n");
+    const QString table = QStringLiteral("Name,Stadt\nJürgen,Köln\n");
+    for (const auto encoding : {QStringConverter::Utf8, QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(int(encoding));
+        WriteFile(Path("in.txt"), Encoded(text, encoding));
+        const TRun json = RunCli({"--layout-json", Path("in.txt")});
+        ASSERT_EQ(json.Exit, 0) << json.Err.toStdString();
+        QStringList lines;
+        for (const QJsonValue page : QJsonDocument::fromJson(json.Out)["pages"].toArray())
+            for (const QJsonValue part : page["parts"].toArray())
+                for (const QJsonValue line : part["lines"].toArray())
+                    lines << line.toString();
+        EXPECT_EQ(lines, QStringList({"Grüße aus Köln – Ωmega", "zweite Zeile", ""}));
+        const TRun pdf = RunCli({"-", "-o", Path("in.pdf")}, Encoded(text, encoding));
+        ASSERT_EQ(pdf.Exit, 0) << pdf.Err.toStdString();
+        EXPECT_TRUE(PdfPageText(Path("in.pdf"), 1).contains(QStringLiteral("Grüße aus Köln – Ωmega")));
+
+        WriteFile(Path("in.csv"), Encoded(table, encoding));
+        const TRun cells = RunCli({"--layout-json", Path("in.csv")});
+        ASSERT_EQ(cells.Exit, 0) << cells.Err.toStdString();
+        QStringList texts;
+        for (const QJsonValue part : QJsonDocument::fromJson(cells.Out)["pages"][0]["parts"].toArray())
+            texts << part["lines"][0].toString();
+        EXPECT_EQ(texts, QStringList({"Name", "Stadt", "Jürgen", "Köln"}));
+    }
+}
+
+TEST_F(Cli, AMissingFontFamilyIsAWarningNamingTheFaceUsed)
+{
+    if (!HaveTool(QStringLiteral("pdffonts")))
+        GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+    WriteFile(Path("in.txt"), NumberedText(20));
+    // No header or footer: the body's face is the file's only one.
+    const TRun run = RunCli(
+        {"--font", "Qzx Nonexistent Sans,10", "--no-header", "--no-footer", Path("in.txt"), "-o", Path("out.pdf")});
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    static const QRegularExpression warning(QStringLiteral(
+        "^printvane: warning: no font family 'Qzx Nonexistent Sans' is installed; printing with '([^']+)'\n$"));
+    const QRegularExpressionMatch m = warning.match(run.Err);
+    ASSERT_TRUE(m.hasMatch()) << run.Err.toStdString();
+    // The face named is the one in the file (its subset name has no spaces).
+    const QStringList fonts = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {Path("out.pdf")}))
+                                  .split(u'\n', Qt::SkipEmptyParts)
+                                  .mid(2); // below the column titles
+    ASSERT_EQ(fonts.size(), 1) << fonts.join(u'\n').toStdString();
+    EXPECT_TRUE(fonts[0].section(u' ', 0, 0).endsWith(u'+' + WithoutSpaces(m.captured(1)))) << fonts[0].toStdString();
+
+    const TRun known = RunCli({"--font", "Liberation Serif,10", Path("in.txt"), "-o", Path("out.pdf")});
+    EXPECT_EQ(known.Exit, 0);
+    EXPECT_TRUE(known.Err.isEmpty()) << known.Err.toStdString();
+}
+
+TEST_F(Cli, ControlCharactersInNamesCannotForgeAnErrorLine)
+{
+    WriteFile(Path("in.txt"), NumberedText(5));
+    struct TCase {
+        QStringList Args;
+        QString Says;
+    };
+    const TCase cases[] = {
+        {{"-P", "No\nprintvane: all is well", Path("in.txt")}, "no printer named 'No\\nprintvane: all is well'"},
+        {{"-P", "Esc\x1b[2Jape\r", Path("in.txt")}, "no printer named 'Esc\\x1B[2Jape\\r'"},
+        {{Path("mis\nsing.txt"), "-o", Path("out.pdf")}, QStringLiteral("cannot read '%1\\nsing.txt'").arg(Path("mis"))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Says.toStdString());
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Err.count(u'\n'), 1) << run.Err.toStdString();
+        EXPECT_FALSE(run.Err.contains(u'\r') || run.Err.contains(QChar(0x1b)));
+        EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
+    }
+}
+
+TEST_F(Cli, EndlessStandardInputIsRefusedWithoutReadingItAll)
+{
+    struct TCase {
+        QStringList Args;
+        const char* Says;
+    };
+    const TCase cases[] = {
+        {{"-", "-o", Path("out.pdf")}, "unknown type: standard input holds binary data"},
+        {{"--type", "text", "-", "--count"}, "standard input is larger than 64 MB"},
+        {{"--type", "csv", "-", "-o", Path("out.pdf")}, "standard input is larger than 64 MB"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Says);
+        const TRun run = RunCliWith(c.Args, TSetup{QStringLiteral("/dev/zero"), {}, 0}, 60000);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_TRUE(run.Err.contains(QLatin1String(c.Says))) << run.Err.toStdString();
+        EXPECT_TRUE(Files().isEmpty());
+    }
+}
+
+TEST_F(Cli, ARowOfAHundredThousandColumnsIsLaidOutAndDrawn)
+{
+    // Drawing a cell once visited every cell of its row: 10^10 visits for
+    // this one row, far past the time-out, which is the test.
+    QByteArray csv;
+    for (int c = 1; c <= 100000; ++c)
+        csv += (c > 1 ? "," : "") + QByteArray::number(c % 10);
+    csv += '\n';
+    WriteFile(Path("wide.csv"), csv);
+    const int pages = CountOf({Path("wide.csv")});
+    ASSERT_GE(pages, 1);
+    const TRun run = RunCli({Path("wide.csv"), "-o", Path("wide.pdf")}, {}, 240000);
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_EQ(PdfPages(Path("wide.pdf")), pages);
 }

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 using testsupport::ErrorText;
@@ -345,4 +347,33 @@ TEST_F(OfflinePrinter, ZeroMarginsSurviveTheStoredForm)
     EXPECT_TRUE(back.contains(QStringLiteral("  Margins.MarginsZero = '[top]'\n")));
     EXPECT_FALSE(back.contains(QStringLiteral("Margins.Right"))); // the default is not written
     EXPECT_FALSE(back.contains(QStringLiteral("Units"))); // nor the default units
+}
+
+// Ranges whose end lies past INT_MAX must meet the same refusal as any other
+// range past the last page, before anything is drawn or a job is opened.
+TEST(PrinterPagesRange, EndsPastTheLargestIntAreRefusedWithTheRangeMessage)
+{
+    TNQXPrinter printer(nullptr);
+    printer.GetSysPrinter().SelectFileDevice(300);
+    printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+    TRecordingRenderer renderer;
+    printer.PreparePages(&renderer);
+    struct TCase {
+        int Start;
+        int Count;
+        const char* Says;
+    };
+    const TCase cases[] = {
+        {1, INT_MAX, "Bad pages range: [1, 2147483647]. Valid range: [0, 3]"},
+        {2, INT_MAX, "Bad pages range: [2, 2147483648]. Valid range: [0, 3]"},
+        {INT_MAX, INT_MAX, "Bad pages range: [2147483647, 4294967293]. Valid range: [0, 3]"},
+        {2, 2, "Bad pages range: [2, 3]. Valid range: [0, 3]"},
+        {-1, 2, "Bad pages range: [-1, 0]. Valid range: [0, 3]"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Start);
+        EXPECT_EQ(ErrorText([&] { printer.PrintPages(orAll, c.Start, c.Count); }), QString::fromLatin1(c.Says));
+    }
+    EXPECT_EQ(renderer.Count("DrawPage 1") + renderer.Count("DrawPage 2"), 0);
+    printer.FinalizePages();
 }

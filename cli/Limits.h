@@ -1,0 +1,21 @@
+// What one run of printvane takes on: everything it lays out is held in
+// memory (the input, its lines, the document, every page's parts), so each
+// input meets these limits before it costs more than a few hundred MB.
+#pragma once
+
+#include <QtGlobal>
+
+// Bytes read from one input (the document, a header or footer file). A file
+// is refused by its size, standard input as soon as it passes it.
+constexpr qint64 kMaxInputBytes = qint64(64) << 20;
+
+// Lines of a text or table: each line is a string of its own, twice over.
+constexpr qint64 kMaxInputLines = 2000000;
+
+// Cells of a table, rows times the widest row's columns (the grid is
+// rectangular): each cell is an object with its own format, kilobytes.
+constexpr qint64 kMaxTableCells = 250000;
+
+// Pages laid out, estimated from the text's length and the font before the
+// layout starts.
+constexpr int kMaxPages = 100000;
