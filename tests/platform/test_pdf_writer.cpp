@@ -302,42 +302,91 @@ TEST(PdfWriter, RefusedWriteRaises)
     EXPECT_THROW(writer.AddPage(page), EInOutError);
 }
 
-TEST_F(PdfWriterFiles, FontsWithoutTrueTypeOutlinesAreDrawnAsOutlines)
+// Writes a CFF-flavoured OpenType face (no TrueType outlines) named
+// "Pv Outline Test" with glyphs for "Outlined∥" and the space, each a
+// different hollow block; empty when fontTools is missing.
+QString MakeCffFont(const QTemporaryDir& ADir)
 {
-    // A CFF-flavoured OpenType face (fonts-urw-base35 comes with libwmf).
-    const QString path = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python))
+        return {};
+    const QString path = ADir.filePath("outline-test.otf");
+    const char* script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+names = [".notdef", "space"]
+cmap = {32: "space"}
+for i, ch in enumerate("Outlined\u2225"):
+    names.append("g%d" % i)
+    cmap[ord(ch)] = "g%d" % i
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap(cmap)
+strings = {}
+for i, name in enumerate(names):
+    pen = T2CharStringPen(600, None)
+    if name != "space":
+        pen.moveTo((50, 0)); pen.lineTo((550, 0)); pen.lineTo((550, 700)); pen.lineTo((50, 700)); pen.closePath()
+        pen.moveTo((200 + 10 * i, 200)); pen.lineTo((200 + 10 * i, 500)); pen.lineTo((400, 500)); pen.lineTo((400, 200)); pen.closePath()
+    strings[name] = pen.getCharString()
+fb.setupCFF("PvOutlineTest-Regular", {"FullName": "Pv Outline Test"}, strings, {})
+fb.setupHorizontalMetrics({n: (600, 50) for n in names})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({"familyName": "Pv Outline Test", "styleName": "Regular"})
+fb.setupOS2(sTypoAscender=800, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+    int code = -1;
+    testsupport::RunTool(python, {"-c", script, path}, &code);
+    return code == 0 && QFile::exists(path) ? path : QString();
+}
+
+TEST_F(PdfWriterFiles, FontsWithoutTrueTypeOutlinesAreDrawnAsOutlinesAndStillRead)
+{
+    const QString path = MakeCffFont(Dir);
+    if (path.isEmpty())
+        GTEST_SKIP() << "python3-fonttools is not installed";
     const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0)
-        GTEST_SKIP() << qPrintable(path) << " is not installed";
+    ASSERT_GE(id, 0);
     const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
     TMetafile page;
-    page.SetWidth(1200);
+    page.SetWidth(1600);
     page.SetHeight(400);
     {
         TMetafileCanvas c(page, KDpi, KDpi);
         c.Font().SetName(family);
         c.Font().SetSize(24);
-        c.TextOut(50, 50, "Outlined");
+        // Plain letters, then one that makes the run shaped.
+        c.TextOut(50, 50, QStringLiteral("Outlined ∥ Outlined"));
     }
-    QFontDatabase::removeApplicationFont(id);
+    // The writer and the replay lay out text again: the face stays until the end.
+    const std::shared_ptr<void> unload(nullptr, [id](void*) { QFontDatabase::removeApplicationFont(id); });
     Write("outlines.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
     if (!testsupport::HaveTool("pdftoppm"))
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    // No font object, and the word is there as ink where the replay puts it.
-    EXPECT_EQ(Tool("pdffonts", {Path("outlines.pdf")}).split('\n', Qt::SkipEmptyParts).size(), 2)
-        << "only the header of pdffonts' table";
+    // No embedded face: only the unseen text layer's font.
+    const QStringList fonts = Tool("pdffonts", {Path("outlines.pdf")}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(fonts.size(), 1) << qPrintable(fonts.join('\n'));
+    EXPECT_TRUE(fonts[0].contains(QRegularExpression(R"(Type 3\s+Custom\s+yes no\s+yes)"))) << qPrintable(fonts[0]);
+    // Every glyph drawn reads back, on one line, words apart.
+    EXPECT_EQ(Tool("pdftotext", {Path("outlines.pdf"), "-"}).trimmed(), QStringLiteral("Outlined ∥ Outlined"));
+    if (testsupport::HaveTool("qpdf")) {
+        EXPECT_TRUE(Tool("qpdf", {"--check", Path("outlines.pdf")}).contains("No syntax or stream encoding errors"));
+    }
     Tool("pdftoppm", {"-r", "100", "-png", "-singlefile", Path("outlines.pdf"), Path("outlines")});
     const QImage rendered(Path("outlines.png"));
     const QImage replayed = Replayed(page, 100);
     ASSERT_FALSE(rendered.isNull());
-    const QRect word = QRect(50, 50, 700, 120);
+    const QRect word = QRect(50, 50, 1500, 120);
     const double s = 100.0 / KDpi;
     const QRect area(int(word.x() * s), int(word.y() * s), int(word.width() * s), int(word.height() * s));
     const int inkPdf = Ink(rendered, area);
     const int inkReplay = Ink(replayed, area);
     EXPECT_GT(inkReplay, 200);
     EXPECT_NEAR(inkPdf, inkReplay, inkReplay / 4);
-    EXPECT_EQ(Ink(rendered, rendered.rect()) - inkPdf, 0) << "ink outside the word";
+    EXPECT_EQ(Ink(rendered, rendered.rect()) - inkPdf, 0) << "ink outside the words";
 }
 
 TEST_F(PdfWriterFiles, BoldAndItalicAFaceLacksAreSynthesizedAsOnScreen)
