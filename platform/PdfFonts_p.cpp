@@ -110,6 +110,17 @@ QPainterPath HollowBox(const QPainterPath& AGlyph)
     return box;
 }
 
+// How far a glyph moves the pen at ASize, as the file says (embedded) or
+// the face does (drawn as outlines).
+double GlyphAdvance(const TFontEntry& AEntry, quint32 AGlyph, double ASize)
+{
+    if (AEntry.Embeddable)
+        return AGlyph < AEntry.WidthsThousandths.size() ? AEntry.WidthsThousandths[AGlyph] * ASize / 1000.0 : 0.0;
+    QPointF advance;
+    AEntry.Raw.advancesForGlyphIndexes(&AGlyph, &advance, 1);
+    return advance.x() * ASize / AEntry.Facts.UnitsPerEm;
+}
+
 QByteArray OutlineOperators(const QPainterPath& APath)
 {
     QByteArray ops;
@@ -358,6 +369,13 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
         }
         i += units;
     }
+    // A mark reads with the letter it sits on: both are one cluster.
+    for (int i = 1; i < n; ++i) {
+        const QChar::Category category = QChar::category(text[i].unicode());
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Mark_Enclosing)
+            parent[size_t(find(i))] = find(i - 1);
+    }
     // A character without a glyph of its own (a joiner, a mark the face
     // composed) belongs to the cluster before it.
     for (int i = 0; i < n; ++i)
@@ -372,8 +390,10 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
                 parent[size_t(i)] = find(j);
         }
     std::vector<QString> clusterText(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        clusterText[size_t(find(i))].append(text[i]);
+    for (int i = 0; i < n; ++i) {
+        const int c = find(i);
+        clusterText[size_t(c)].append(text[i]);
+    }
 
     // Glyphs per cluster, and whether each cluster's glyphs follow one
     // another in one run (then one span can hold them).
@@ -404,8 +424,20 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
         FPositions.resize(size_t(count));
         FSpans.assign(size_t(count), TGlyphSpan());
         FSpanTexts.clear();
-        for (int i = 0; i < count; ++i) {
+        // Qt's face of boxes has no size of its own; the layout's em is the text's.
+        const double size = run.Glyphs.rawFont().pixelSize() > 0 ? run.Glyphs.rawFont().pixelSize() : font.pointSizeF();
+        // Clusters of several characters in right-to-left text: readers
+        // spread a span's text left to right over its glyphs, reversing it.
+        // Their glyphs say nothing; the characters go unseen beside them,
+        // each in its own place, the first on the right.
+        struct TLayerCluster {
+            QString Text;
+            double Left = 0, Right = 0, Y = 0;
+        };
+        std::vector<TLayerCluster> layered;
+        for (int i = 0; i < count; ++i)
             FPositions[size_t(i)] = QPointF(positions[i].x(), positions[i].y() - ascent);
+        for (int i = 0; i < count; ++i) {
             const int g = run.First + i;
             const int c = glyphCluster[size_t(g)];
             entry.Use(glyphs[i], QStringView());
@@ -416,11 +448,31 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
                 continue;
             }
             const QString& said = clusterText[size_t(c)];
+            const bool single = said.size() == 1 || (said.size() == 2 && said[0].isHighSurrogate());
+            if (!single && run.Glyphs.isRightToLeft()) {
+                if (g == firstGlyph[size_t(c)]) {
+                    // Over the cluster's glyphs, on the baseline nearest the
+                    // line's: marks sit above or below it.
+                    TLayerCluster cluster{said, FPositions[size_t(i)].x(), FPositions[size_t(i)].x(),
+                                          FPositions[size_t(i)].y()};
+                    for (int k = i; k < count; ++k)
+                        if (glyphCluster[size_t(run.First + k)] == c) {
+                            const QPointF at = FPositions[size_t(k)];
+                            cluster.Left = std::min(cluster.Left, at.x());
+                            cluster.Right = std::max(cluster.Right, at.x() + GlyphAdvance(entry, glyphs[k], size));
+                            if (std::fabs(at.y()) < std::fabs(cluster.Y))
+                                cluster.Y = at.y();
+                        }
+                    layered.push_back(cluster);
+                }
+                FSpans[size_t(i)] = {int(FSpanTexts.size()), true};
+                FSpanTexts.push_back(QString());
+                continue;
+            }
             if (glyphCount[size_t(c)] == 1) {
                 // A glyph made of several characters (a ligature, a composed
                 // letter) claims no map entry: plain text may say later what
                 // the glyph alone stands for.
-                const bool single = said.size() == 1 || (said.size() == 2 && said[0].isHighSurrogate());
                 if (!entry.Embeddable || !single || !entry.Says(glyphs[i], said)) {
                     FSpans[size_t(i)] = {int(FSpanTexts.size()), true};
                     FSpanTexts.push_back(said);
@@ -441,10 +493,19 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
                 FSpanTexts.push_back(g == firstGlyph[size_t(c)] ? said : QString());
             }
         }
-        // Qt's face of boxes has no size of its own; the layout's em is the text's.
-        const double size = run.Glyphs.rawFont().pixelSize() > 0 ? run.Glyphs.rawFont().pixelSize() : font.pointSizeF();
         AppendGlyphs(AContent, entry, size, AText.Baseline, glyphs.constData(),
                      FPositions.data(), count, Synthesis(font, entry, AText.Color), FSpans.data());
+        for (const TLayerCluster& cluster : layered) {
+            // Left to right, as the glyphs before them: readers join what
+            // follows on into words.
+            const QList<uint> characters = cluster.Text.toUcs4();
+            const auto count = characters.size();
+            const double width = std::max(cluster.Right - cluster.Left, size / 10) / double(count);
+            for (qsizetype k = count - 1; k >= 0; --k)
+                AppendTextLayer(AContent, QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[k]), 1),
+                                AText.Baseline + QPointF(cluster.Left + width * double(count - 1 - k), cluster.Y),
+                                width, size);
+        }
     }
 }
 
