@@ -103,7 +103,7 @@ QPainterPath HollowBox(const QPainterPath& AGlyph)
     QPainterPath box;
     if (outer.isEmpty())
         return box;
-    const double line = std::max(outer.width(), outer.height()) / 10;
+    const double line = std::max(outer.width(), outer.height()) / 14;
     box.addRect(outer);
     box.addRect(outer.adjusted(line, line, -line, -line));
     box.setFillRule(Qt::OddEvenFill);

@@ -464,3 +464,102 @@ TEST_F(PdfWriterFiles, ClipToNothingDrawsNothing)
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(Ink(rendered, rendered.rect()), 0);
 }
+
+namespace {
+
+// One line of text in each face, on one page.
+TMetafile TextPage(const QList<std::pair<QString, QString>>& AFaceAndText)
+{
+    TMetafile page;
+    page.SetWidth(1200);
+    page.SetHeight(200 + 150 * int(AFaceAndText.size()));
+    TMetafileCanvas c(page, KDpi, KDpi);
+    c.Font().SetSize(12);
+    int y = 50;
+    for (const auto& [face, text] : AFaceAndText) {
+        c.Font().SetName(face);
+        c.TextOut(50, y, text);
+        y += 150;
+    }
+    return page;
+}
+
+} // namespace
+
+TEST_F(PdfWriterFiles, SubsetTagsComeFromTheSubsetsContent)
+{
+    if (!testsupport::HaveTool("pdffonts"))
+        GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+    const auto names = [&](const QString& AName, const QList<std::pair<QString, QString>>& ALines) {
+        const TMetafile page = TextPage(ALines);
+        Write(AName, [&](TPdfWriter& w) { w.AddPage(page); });
+        QStringList out;
+        for (const QString& line : Tool("pdffonts", {Path(AName)}).split('\n', Qt::SkipEmptyParts).mid(2))
+            out << line.section(' ', 0, 0);
+        out.sort();
+        return out;
+    };
+    const QList<std::pair<QString, QString>> three = {
+        {"Liberation Sans", "Quarterly"}, {"Liberation Serif", "Quarterly"}, {"DejaVu Sans", "Quarterly"}};
+    const QStringList first = names("a.pdf", three);
+    ASSERT_EQ(first.size(), 3);
+    const QRegularExpression tagged(QStringLiteral("^[A-Z]{6}\\+\\S+$"));
+    QSet<QString> tags;
+    for (const QString& name : first) {
+        EXPECT_TRUE(tagged.match(name).hasMatch()) << qPrintable(name);
+        tags.insert(name.left(6));
+    }
+    EXPECT_EQ(tags.size(), 3) << qPrintable(first.join(' '));
+    // The same subsets again: the same names; in another order too.
+    EXPECT_EQ(names("b.pdf", three), first);
+    EXPECT_EQ(names("c.pdf", {three[2], three[0], three[1]}), first);
+    // One more glyph in one face: that subset's tag changes, the others' stay.
+    const QStringList more = names("d.pdf", {{"Liberation Sans", "Quarterly!"}, three[1], three[2]});
+    ASSERT_EQ(more.size(), 3);
+    const auto sans = [](const QStringList& ANames) {
+        return ANames.filter(QStringLiteral("+LiberationSans")).value(0);
+    };
+    EXPECT_NE(sans(more), sans(first));
+    EXPECT_EQ(QSet<QString>(more.begin(), more.end()) - QSet<QString>{sans(more)},
+              QSet<QString>(first.begin(), first.end()) - QSet<QString>{sans(first)});
+}
+
+TEST_F(PdfWriterFiles, TextNoFaceCoversIsDrawnAsBoxesAndStillRead)
+{
+    // Devanagari beside Latin: no face the tests may see covers it.
+    const TMetafile page = TextPage({{"Liberation Sans", QStringLiteral("Namaste नमस्ते end")}});
+    Write("boxes.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
+    const QString text = Tool("pdftotext", {Path("boxes.pdf"), "-"});
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_EQ(text.simplified(), QStringLiteral("Namaste नमस्ते end"));
+    if (testsupport::HaveTool("qpdf")) {
+        EXPECT_TRUE(Tool("qpdf", {"--check", Path("boxes.pdf")}).contains("No syntax or stream encoding errors"));
+    }
+    if (!testsupport::HaveTool("pdftoppm"))
+        return;
+    // The replay leaves the uncovered letters blank; the file draws the
+    // boxes of missing glyphs there, in the gap between the two words.
+    Tool("pdftoppm", {"-r", "100", "-png", "-singlefile", Path("boxes.pdf"), Path("boxes")});
+    const QImage rendered(Path("boxes.png"));
+    const QImage replayed = Replayed(page, 100);
+    ASSERT_FALSE(rendered.isNull());
+    int gapStart = -1, gapEnd = -1, runStart = -1, first = -1;
+    for (int x = 0; x < replayed.width(); ++x) {
+        if (Ink(replayed, QRect(x, 0, 1, 60)) == 0) {
+            if (runStart < 0)
+                runStart = x;
+            continue;
+        }
+        if (first < 0)
+            first = x;
+        else if (runStart >= 0 && x - runStart > gapEnd - gapStart)
+            gapStart = runStart, gapEnd = x;
+        runStart = -1;
+    }
+    ASSERT_GT(gapEnd - gapStart, 30) << "no gap between the words in the replay";
+    const QRect gap(gapStart + 2, 0, gapEnd - gapStart - 4, 60);
+    EXPECT_GT(Ink(rendered, gap), 100) << "boxes in the gap";
+    EXPECT_EQ(Ink(rendered, QRect(0, 0, first - 2, rendered.height())), 0);
+    EXPECT_EQ(Ink(rendered, QRect(0, 60, rendered.width(), rendered.height())), 0);
+}
