@@ -310,6 +310,7 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
     // Every glyph in drawing order, run by run.
     struct TRun {
         QGlyphRun Glyphs;
+        QList<QPointF> Positions; // the run's, kept: asking copies them
         int Entry = 0;
         int First = 0; // index of its first glyph among all
     };
@@ -320,7 +321,7 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
         if (!raw.isValid())
             continue;
         const int n = static_cast<int>(std::min(run.glyphIndexes().size(), run.positions().size()));
-        runs.push_back({run, EntryFor(raw), total});
+        runs.push_back({run, run.positions(), EntryFor(raw), total});
         total += n;
     }
     if (total == 0)
@@ -340,32 +341,42 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
         return AChar;
     };
     std::vector<bool> drawn(static_cast<size_t>(n), false);
+    // Glyphs by id and place: the layout gives a character's glyphs where
+    // it gave them for the whole run.
+    const auto GlyphKey = [](quint32 AGlyph, const QPointF& AAt) {
+        return quint64(AGlyph) << 40 ^ quint64(qint64(std::floor(AAt.x() * 16)) & 0xFFFFFFFFFF);
+    };
+    QMultiHash<quint64, std::pair<int, qsizetype>> located; // run, glyph in it
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const QList<quint32> ids = runs[r].Glyphs.glyphIndexes();
+        const QList<QPointF>& at = runs[r].Positions;
+        for (qsizetype g = 0; g < std::min(ids.size(), at.size()); ++g)
+            located.insert(GlyphKey(ids[g], at[g]), {int(r), g});
+    }
     for (int i = 0; i < n;) {
         const int units = text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate() ? 2 : 1;
-        for (const QGlyphRun& part : layout.glyphRuns(i, units)) {
+        for (const QGlyphRun& part : line.glyphRuns(i, units)) {
             const QList<quint32> ids = part.glyphIndexes();
             const QList<QPointF> at = part.positions();
             const QRawFont raw = part.rawFont();
-            for (const TRun& run : runs) {
-                if (!(run.Glyphs.rawFont() == raw))
-                    continue;
-                const QList<quint32> runIds = run.Glyphs.glyphIndexes();
-                const QList<QPointF> runAt = run.Glyphs.positions();
-                for (qsizetype k = 0; k < std::min(ids.size(), at.size()); ++k)
-                    for (qsizetype g = 0; g < std::min(runIds.size(), runAt.size()); ++g) {
-                        if (runIds[g] != ids[k] || std::fabs(runAt[g].x() - at[k].x()) > 1e-3 ||
-                            std::fabs(runAt[g].y() - at[k].y()) > 1e-3)
-                            continue;
-                        int& o = owner[size_t(run.First + g)];
-                        if (o < 0)
-                            o = i;
-                        else
-                            parent[size_t(find(i))] = find(o);
-                        drawn[size_t(i)] = true;
-                        for (int u = 1; u < units; ++u)
-                            parent[size_t(i + u)] = find(i);
-                    }
-            }
+            for (qsizetype k = 0; k < std::min(ids.size(), at.size()); ++k)
+                for (auto it = located.constFind(GlyphKey(ids[k], at[k])); it != located.constEnd() &&
+                                                                             it.key() == GlyphKey(ids[k], at[k]);
+                     ++it) {
+                    const TRun& run = runs[size_t(it->first)];
+                    const QPointF runAt = run.Positions[it->second];
+                    if (!(run.Glyphs.rawFont() == raw) || std::fabs(runAt.x() - at[k].x()) > 1e-3 ||
+                        std::fabs(runAt.y() - at[k].y()) > 1e-3)
+                        continue;
+                    int& o = owner[size_t(run.First + it->second)];
+                    if (o < 0)
+                        o = i;
+                    else
+                        parent[size_t(find(i))] = find(o);
+                    drawn[size_t(i)] = true;
+                    for (int u = 1; u < units; ++u)
+                        parent[size_t(i + u)] = find(i);
+                }
         }
         i += units;
     }
