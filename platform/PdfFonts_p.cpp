@@ -389,13 +389,17 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
     }
     // A character without a glyph of its own (a joiner, a mark the face
     // composed) belongs to the cluster before it.
+    std::vector<bool> hasGlyphs(static_cast<size_t>(n), false); // per cluster root
     for (int i = 0; i < n; ++i)
-        if (!drawn[size_t(i)] && find(i) == i) {
+        if (drawn[size_t(i)])
+            hasGlyphs[size_t(find(i))] = true;
+    for (int i = 0; i < n; ++i)
+        if (find(i) == i && !hasGlyphs[size_t(i)]) {
             int j = i - 1;
-            while (j >= 0 && !drawn[size_t(find(j))])
+            while (j >= 0 && !hasGlyphs[size_t(find(j))])
                 --j;
             if (j < 0)
-                for (j = i + 1; j < n && !drawn[size_t(find(j))]; ++j) {
+                for (j = i + 1; j < n && !hasGlyphs[size_t(find(j))]; ++j) {
                 }
             if (j >= 0 && j < n)
                 parent[size_t(i)] = find(j);
