@@ -514,11 +514,11 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
             // Left to right, as the glyphs before them: readers join what
             // follows on into words.
             const QList<uint> characters = cluster.Text.toUcs4();
-            const auto count = characters.size();
-            const double width = std::max(cluster.Right - cluster.Left, size / 10) / double(count);
-            for (qsizetype k = count - 1; k >= 0; --k)
+            const qsizetype letters = characters.size();
+            const double width = std::max(cluster.Right - cluster.Left, size / 10) / double(letters);
+            for (qsizetype k = letters - 1; k >= 0; --k)
                 AppendTextLayer(AContent, QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[k]), 1),
-                                AText.Baseline + QPointF(cluster.Left + width * double(count - 1 - k), cluster.Y),
+                                AText.Baseline + QPointF(cluster.Left + width * double(letters - 1 - k), cluster.Y),
                                 width, size);
         }
     }
