@@ -316,12 +316,30 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
     };
     std::vector<TRun> runs;
     int total = 0;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (QGlyphRun run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         if (!raw.isValid())
             continue;
-        const int n = static_cast<int>(std::min(run.glyphIndexes().size(), run.positions().size()));
-        runs.push_back({run, run.positions(), EntryFor(raw), total});
+        QList<quint32> ids = run.glyphIndexes();
+        QList<QPointF> at = run.positions();
+        const int n = static_cast<int>(std::min(ids.size(), at.size()));
+        if (run.isRightToLeft()) {
+            // Right to left, glyphs come right first; readers join letters
+            // into words as the pen moves right, so that is how they go.
+            std::vector<int> order(static_cast<size_t>(n));
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&at](int A, int B) { return at[A].x() < at[B].x(); });
+            QList<quint32> sortedIds(n);
+            QList<QPointF> sortedAt(n);
+            for (int k = 0; k < n; ++k) {
+                sortedIds[k] = ids[order[size_t(k)]];
+                sortedAt[k] = at[order[size_t(k)]];
+            }
+            run.setGlyphIndexes(sortedIds);
+            run.setPositions(sortedAt);
+            at = sortedAt;
+        }
+        runs.push_back({run, at, EntryFor(raw), total});
         total += n;
     }
     if (total == 0)
