@@ -414,6 +414,8 @@ TEST_F(Cli, EveryDrawnCharacterReadsBackInLogicalOrder)
         {"Hebrew", QStringLiteral("שלום עולם"), "DejaVu Sans,12"},
         // The lam-alef ligature: one glyph for two letters, twice.
         {"Arabic ligatures", QStringLiteral("لا إله إلا الله"), "DejaVu Sans,12"},
+        // Vowel marks on letters, each read after its letter.
+        {"Arabic with marks", QStringLiteral("مَرْحَبًا بِالْعَالَمِ يا"), "DejaVu Sans,12"},
         // Right-to-left words inside a left-to-right line (poppler reads
         // the space after them at the word's other end: words only).
         {"Hebrew among Latin", QStringLiteral("Total שלום sum"), "DejaVu Sans,12", true},
