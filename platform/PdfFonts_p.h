@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@ struct TMfText;
 namespace pdf {
 
 struct TFontEntry;
+struct TTextLayerFont;
 
 class TPdfFonts {
 public:
@@ -57,19 +59,37 @@ private:
     static TSynthesis Synthesis(const QFont& ARequested, const TFontEntry& AFace, const QColor& AColor);
     bool AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEntry& AEntry);
     void AppendShaped(QByteArray& AContent, const TMfText& AText);
+    // Glyphs whose text the font's map back to Unicode cannot give are
+    // wrapped in spans that say it (Open: an index into FSpanTexts, opened
+    // before the glyph; Close: after it).
+    struct TGlyphSpan {
+        int Open = -1;
+        bool Close = false;
+    };
     void AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,
-                      const quint32* AGlyphs, const QPointF* APositions, int ACount, const TSynthesis& ASynthesis);
+                      const quint32* AGlyphs, const QPointF* APositions, int ACount, const TSynthesis& ASynthesis,
+                      const TGlyphSpan* ASpans = nullptr);
+    // AText, unseen, over AWidth from ABaseline: the text of glyphs drawn
+    // as outlines.
+    void AppendTextLayer(QByteArray& AContent, const QString& AText, const QPointF& ABaseline, double AWidth,
+                         double ASize);
     void WriteFont(TFontEntry& AEntry);
+    void WriteTextLayers();
 
     TPdfFile& FFile;
     std::vector<std::unique_ptr<TFontEntry>> FEntries;
     QHash<QString, int> FEntryByFace;
     QHash<QString, TFontSlot> FSlotByFont;
+    QSet<QByteArray> FBaseNames; // of the subsets written
     QFont FLastFont;
     TFontSlot FLastSlot;
     bool FHaveLast = false;
     std::vector<quint32> FGlyphs;   // scratch, reused per run
     std::vector<QPointF> FPositions; // scratch, reused per run
+    std::vector<TGlyphSpan> FSpans;  // scratch, reused per run
+    std::vector<QString> FSpanTexts; // scratch, reused per run
+    std::vector<TTextLayerFont> FLayerFonts;
+    QHash<QString, std::pair<int, int>> FLayerCodes; // text -> layer font, code
 };
 
 } // namespace pdf

@@ -278,7 +278,9 @@ QByteArray BuildTrueTypeSubset(const QRawFont& AFont, const std::vector<quint32>
     std::array<qint64, KTags.size()> lengths{};
     for (size_t i = 0; i < KTags.size(); ++i)
         lengths[i] = source[i].size();
-    lengths[tGlyf] = glyfSize;
+    // Every kept glyph may be empty (a blank .notdef and spaces): the table
+    // stays, readers want one, and the loca offsets all point at its start.
+    lengths[tGlyf] = std::max<qint64>(glyfSize, 4);
     lengths[tLoca] = 4 * (qint64(numGlyphs) + 1);
     // Glyph names serve no purpose in an embedded font: keep the header only.
     lengths[tPost] = lengths[tPost] >= KPostHeaderSize ? KPostHeaderSize : 0;
@@ -333,7 +335,7 @@ QByteArray BuildTrueTypeSubset(const QRawFont& AFont, const std::vector<quint32>
         qToBigEndian<quint32>(at, newLoca);
         newLoca += 4;
         qint64 start = 0, end = 0;
-        if (keep[g] && locations.Range(g, start, end)) {
+        if (keep[g] && locations.Range(g, start, end) && end > start) {
             std::memcpy(placed[tGlyf] + at, glyf.Data + start, size_t(end - start));
             at += quint32(Pad4(end - start));
         }

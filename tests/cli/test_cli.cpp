@@ -501,6 +501,15 @@ QByteArray Encoded(const QString& AText, QStringConverter::Encoding AEncoding)
     return encoder(AText);
 }
 
+// What pdftotext reads from a file's pages, without the direction marks it
+// puts around right-to-left lines, whitespace collapsed.
+QString ReadBack(const QString& APdf)
+{
+    QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {APdf, QStringLiteral("-")}));
+    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+    return text.simplified();
+}
+
 } // namespace
 
 TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
@@ -799,4 +808,48 @@ TEST_F(Cli, ARowOfAHundredThousandColumnsIsLaidOutAndDrawn)
     const TRun run = RunCli({Path("wide.csv"), "-o", Path("wide.pdf")}, {}, 240000);
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(PdfPages(Path("wide.pdf")), pages);
+}
+
+TEST_F(Cli, EveryDrawnCharacterReadsBackInLogicalOrder)
+{
+    const struct {
+        const char* Name;
+        QString Text;
+        const char* Font; // null: the default face
+        bool WordsOnly = false;
+    } cases[] = {
+        {"Persian", QStringLiteral("من اسمم کاظمه"), "DejaVu Sans,12"},
+        {"Hebrew", QStringLiteral("שלום עולם"), "DejaVu Sans,12"},
+        // The lam-alef ligature: one glyph for two letters, twice.
+        {"Arabic ligatures", QStringLiteral("لا إله إلا الله"), "DejaVu Sans,12"},
+        // Vowel marks on letters, each read after its letter.
+        {"Arabic with marks", QStringLiteral("مَرْحَبًا بِالْعَالَمِ يا"), "DejaVu Sans,12"},
+        // Right-to-left words inside a left-to-right line (poppler reads
+        // the space after them at the word's other end: words only).
+        {"Hebrew among Latin", QStringLiteral("Total שלום sum"), "DejaVu Sans,12", true},
+        // U+2225 comes from a fallback face, U+2016 from another.
+        {"fallback glyphs", QStringLiteral("a ∥ b ‖ c"), nullptr},
+        // No installed face covers Devanagari: boxes, and still the text.
+        {"no face covers it", QStringLiteral("न नमस्ते"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(Path("in.txt"), c.Text.toUtf8() + "\n");
+        QStringList args{Path("in.txt"), "--no-header", "--no-footer", "-o", Path("out.pdf")};
+        if (c.Font)
+            args << "--font" << c.Font;
+        const TRun run = RunCli(args);
+        ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+        EXPECT_EQ(PdfPages(Path("out.pdf")), 1);
+        if (HaveTool(QStringLiteral("qpdf"))) {
+            int code = -1;
+            const QByteArray check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), Path("out.pdf")}, &code);
+            EXPECT_EQ(code, 0) << check.toStdString();
+        }
+        const QString read = ReadBack(Path("out.pdf"));
+        if (c.WordsOnly)
+            EXPECT_EQ(QString(read).remove(u' '), QString(c.Text).remove(u' ')) << read.toStdString();
+        else
+            EXPECT_EQ(read, c.Text);
+    }
 }

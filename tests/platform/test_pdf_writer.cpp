@@ -302,42 +302,91 @@ TEST(PdfWriter, RefusedWriteRaises)
     EXPECT_THROW(writer.AddPage(page), EInOutError);
 }
 
-TEST_F(PdfWriterFiles, FontsWithoutTrueTypeOutlinesAreDrawnAsOutlines)
+// Writes a CFF-flavoured OpenType face (no TrueType outlines) named
+// "Pv Outline Test" with glyphs for "Outlined∥" and the space, each a
+// different hollow block; empty when fontTools is missing.
+QString MakeCffFont(const QTemporaryDir& ADir)
 {
-    // A CFF-flavoured OpenType face (fonts-urw-base35 comes with libwmf).
-    const QString path = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python))
+        return {};
+    const QString path = ADir.filePath("outline-test.otf");
+    const char* script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+names = [".notdef", "space"]
+cmap = {32: "space"}
+for i, ch in enumerate("Outlined\u2225"):
+    names.append("g%d" % i)
+    cmap[ord(ch)] = "g%d" % i
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap(cmap)
+strings = {}
+for i, name in enumerate(names):
+    pen = T2CharStringPen(600, None)
+    if name != "space":
+        pen.moveTo((50, 0)); pen.lineTo((550, 0)); pen.lineTo((550, 700)); pen.lineTo((50, 700)); pen.closePath()
+        pen.moveTo((200 + 10 * i, 200)); pen.lineTo((200 + 10 * i, 500)); pen.lineTo((400, 500)); pen.lineTo((400, 200)); pen.closePath()
+    strings[name] = pen.getCharString()
+fb.setupCFF("PvOutlineTest-Regular", {"FullName": "Pv Outline Test"}, strings, {})
+fb.setupHorizontalMetrics({n: (600, 50) for n in names})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({"familyName": "Pv Outline Test", "styleName": "Regular"})
+fb.setupOS2(sTypoAscender=800, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+    int code = -1;
+    testsupport::RunTool(python, {"-c", script, path}, &code);
+    return code == 0 && QFile::exists(path) ? path : QString();
+}
+
+TEST_F(PdfWriterFiles, FontsWithoutTrueTypeOutlinesAreDrawnAsOutlinesAndStillRead)
+{
+    const QString path = MakeCffFont(Dir);
+    if (path.isEmpty())
+        GTEST_SKIP() << "python3-fonttools is not installed";
     const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0)
-        GTEST_SKIP() << qPrintable(path) << " is not installed";
+    ASSERT_GE(id, 0);
     const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
     TMetafile page;
-    page.SetWidth(1200);
+    page.SetWidth(1600);
     page.SetHeight(400);
     {
         TMetafileCanvas c(page, KDpi, KDpi);
         c.Font().SetName(family);
         c.Font().SetSize(24);
-        c.TextOut(50, 50, "Outlined");
+        // Plain letters, then one that makes the run shaped.
+        c.TextOut(50, 50, QStringLiteral("Outlined ∥ Outlined"));
     }
-    QFontDatabase::removeApplicationFont(id);
+    // The writer and the replay lay out text again: the face stays until the end.
+    const std::shared_ptr<void> unload(nullptr, [id](void*) { QFontDatabase::removeApplicationFont(id); });
     Write("outlines.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
     if (!testsupport::HaveTool("pdftoppm"))
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    // No font object, and the word is there as ink where the replay puts it.
-    EXPECT_EQ(Tool("pdffonts", {Path("outlines.pdf")}).split('\n', Qt::SkipEmptyParts).size(), 2)
-        << "only the header of pdffonts' table";
+    // No embedded face: only the unseen text layer's font.
+    const QStringList fonts = Tool("pdffonts", {Path("outlines.pdf")}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(fonts.size(), 1) << qPrintable(fonts.join('\n'));
+    EXPECT_TRUE(fonts[0].contains(QRegularExpression(R"(Type 3\s+Custom\s+yes no\s+yes)"))) << qPrintable(fonts[0]);
+    // Every glyph drawn reads back, on one line, words apart.
+    EXPECT_EQ(Tool("pdftotext", {Path("outlines.pdf"), "-"}).trimmed(), QStringLiteral("Outlined ∥ Outlined"));
+    if (testsupport::HaveTool("qpdf")) {
+        EXPECT_TRUE(Tool("qpdf", {"--check", Path("outlines.pdf")}).contains("No syntax or stream encoding errors"));
+    }
     Tool("pdftoppm", {"-r", "100", "-png", "-singlefile", Path("outlines.pdf"), Path("outlines")});
     const QImage rendered(Path("outlines.png"));
     const QImage replayed = Replayed(page, 100);
     ASSERT_FALSE(rendered.isNull());
-    const QRect word = QRect(50, 50, 700, 120);
+    const QRect word = QRect(50, 50, 1500, 120);
     const double s = 100.0 / KDpi;
     const QRect area(int(word.x() * s), int(word.y() * s), int(word.width() * s), int(word.height() * s));
     const int inkPdf = Ink(rendered, area);
     const int inkReplay = Ink(replayed, area);
     EXPECT_GT(inkReplay, 200);
     EXPECT_NEAR(inkPdf, inkReplay, inkReplay / 4);
-    EXPECT_EQ(Ink(rendered, rendered.rect()) - inkPdf, 0) << "ink outside the word";
+    EXPECT_EQ(Ink(rendered, rendered.rect()) - inkPdf, 0) << "ink outside the words";
 }
 
 TEST_F(PdfWriterFiles, BoldAndItalicAFaceLacksAreSynthesizedAsOnScreen)
@@ -414,4 +463,103 @@ TEST_F(PdfWriterFiles, ClipToNothingDrawsNothing)
     const QImage rendered(Path("clip.png"));
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(Ink(rendered, rendered.rect()), 0);
+}
+
+namespace {
+
+// One line of text in each face, on one page.
+TMetafile TextPage(const QList<std::pair<QString, QString>>& AFaceAndText)
+{
+    TMetafile page;
+    page.SetWidth(1200);
+    page.SetHeight(200 + 150 * int(AFaceAndText.size()));
+    TMetafileCanvas c(page, KDpi, KDpi);
+    c.Font().SetSize(12);
+    int y = 50;
+    for (const auto& [face, text] : AFaceAndText) {
+        c.Font().SetName(face);
+        c.TextOut(50, y, text);
+        y += 150;
+    }
+    return page;
+}
+
+} // namespace
+
+TEST_F(PdfWriterFiles, SubsetTagsComeFromTheSubsetsContent)
+{
+    if (!testsupport::HaveTool("pdffonts"))
+        GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+    const auto names = [&](const QString& AName, const QList<std::pair<QString, QString>>& ALines) {
+        const TMetafile page = TextPage(ALines);
+        Write(AName, [&](TPdfWriter& w) { w.AddPage(page); });
+        QStringList out;
+        for (const QString& line : Tool("pdffonts", {Path(AName)}).split('\n', Qt::SkipEmptyParts).mid(2))
+            out << line.section(' ', 0, 0);
+        out.sort();
+        return out;
+    };
+    const QList<std::pair<QString, QString>> three = {
+        {"Liberation Sans", "Quarterly"}, {"Liberation Serif", "Quarterly"}, {"DejaVu Sans", "Quarterly"}};
+    const QStringList first = names("a.pdf", three);
+    ASSERT_EQ(first.size(), 3);
+    const QRegularExpression tagged(QStringLiteral("^[A-Z]{6}\\+\\S+$"));
+    QSet<QString> tags;
+    for (const QString& name : first) {
+        EXPECT_TRUE(tagged.match(name).hasMatch()) << qPrintable(name);
+        tags.insert(name.left(6));
+    }
+    EXPECT_EQ(tags.size(), 3) << qPrintable(first.join(' '));
+    // The same subsets again: the same names; in another order too.
+    EXPECT_EQ(names("b.pdf", three), first);
+    EXPECT_EQ(names("c.pdf", {three[2], three[0], three[1]}), first);
+    // One more glyph in one face: that subset's tag changes, the others' stay.
+    const QStringList more = names("d.pdf", {{"Liberation Sans", "Quarterly!"}, three[1], three[2]});
+    ASSERT_EQ(more.size(), 3);
+    const auto sans = [](const QStringList& ANames) {
+        return ANames.filter(QStringLiteral("+LiberationSans")).value(0);
+    };
+    EXPECT_NE(sans(more), sans(first));
+    EXPECT_EQ(QSet<QString>(more.begin(), more.end()) - QSet<QString>{sans(more)},
+              QSet<QString>(first.begin(), first.end()) - QSet<QString>{sans(first)});
+}
+
+TEST_F(PdfWriterFiles, TextNoFaceCoversIsDrawnAsBoxesAndStillRead)
+{
+    // Devanagari beside Latin: no face the tests may see covers it.
+    const TMetafile page = TextPage({{"Liberation Sans", QStringLiteral("Namaste नमस्ते end")}});
+    Write("boxes.pdf", [&](TPdfWriter& w) { w.AddPage(page); });
+    const QString text = Tool("pdftotext", {Path("boxes.pdf"), "-"});
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_EQ(text.simplified(), QStringLiteral("Namaste नमस्ते end"));
+    if (testsupport::HaveTool("qpdf")) {
+        EXPECT_TRUE(Tool("qpdf", {"--check", Path("boxes.pdf")}).contains("No syntax or stream encoding errors"));
+    }
+    if (!testsupport::HaveTool("pdftoppm"))
+        return;
+    // The replay leaves the uncovered letters blank; the file draws the
+    // boxes of missing glyphs there, in the gap between the two words.
+    Tool("pdftoppm", {"-r", "100", "-png", "-singlefile", Path("boxes.pdf"), Path("boxes")});
+    const QImage rendered(Path("boxes.png"));
+    const QImage replayed = Replayed(page, 100);
+    ASSERT_FALSE(rendered.isNull());
+    int gapStart = -1, gapEnd = -1, runStart = -1, first = -1;
+    for (int x = 0; x < replayed.width(); ++x) {
+        if (Ink(replayed, QRect(x, 0, 1, 60)) == 0) {
+            if (runStart < 0)
+                runStart = x;
+            continue;
+        }
+        if (first < 0)
+            first = x;
+        else if (runStart >= 0 && x - runStart > gapEnd - gapStart)
+            gapStart = runStart, gapEnd = x;
+        runStart = -1;
+    }
+    ASSERT_GT(gapEnd - gapStart, 30) << "no gap between the words in the replay";
+    const QRect gap(gapStart + 2, 0, gapEnd - gapStart - 4, 60);
+    EXPECT_GT(Ink(rendered, gap), 100) << "boxes in the gap";
+    EXPECT_EQ(Ink(rendered, QRect(0, 0, first - 2, rendered.height())), 0);
+    EXPECT_EQ(Ink(rendered, QRect(0, 60, rendered.width(), rendered.height())), 0);
 }

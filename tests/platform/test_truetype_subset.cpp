@@ -458,6 +458,9 @@ TEST(TrueTypeSubset, DamagedTablesGiveNoSubsetOrAValidOne)
                  PutU16(name, 6 + 12 * i + 10, 0xFFF0);
          },
          Valid},
+        // A blank .notdef and blank glyphs used (spaces): nothing to copy, still a font.
+        {"every glyph blank",
+         [](TTables& t) { t["loca"].fill('\0'); }, Valid},
         {"OS/2 and post cut short",
          [](TTables& t) {
              t["OS/2"].truncate(40);
