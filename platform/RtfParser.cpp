@@ -261,15 +261,15 @@ void TRtfParser::PushGroup()
         ++FOverflowDepth;
         return;
     }
+    EndLeadByte();
     FStack.push_back(FState);
     FUnicodeSkip = 0;
-    FLeadByte = -1;
 }
 
 void TRtfParser::PopGroup()
 {
+    EndLeadByte();
     FUnicodeSkip = 0;
-    FLeadByte = -1;
     if (FOverflowDepth > 0) {
         --FOverflowDepth;
         return;
@@ -362,7 +362,13 @@ void TRtfParser::HandleSymbol(char ASymbol)
     switch (ASymbol) {
     case '\\':
     case '{':
-    case '}': AddChar(char16_t(ASymbol)); break;
+    case '}':
+        // Escaped, these bytes are also trail bytes of double-byte pages.
+        if (FLeadByte >= 0)
+            AddByte(static_cast<unsigned char>(ASymbol));
+        else
+            AddChar(char16_t(ASymbol));
+        break;
     case '~': AddChar(u'\u00A0'); break;
     case '-': AddChar(u'\u00AD'); break;
     case '_': AddChar(u'\u2011'); break;
@@ -375,6 +381,7 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
 {
     if (ConsumeSkip())
         return;
+    EndLeadByte();
     const auto it = Words().constFind(QByteArray::fromRawData(AWord.data(), AWord.size()));
     const TWord word = it == Words().cend() ? TWord::Unknown : it.value();
     const int param = AHasParam ? AParam : 1;
@@ -427,9 +434,7 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
     case TWord::Pc: FAnsiCodePage = 437; return;
     case TWord::Pca: FAnsiCodePage = 850; return;
     case TWord::AnsiCodePage:
-        if (AHasParam && Rtf::IsKnownSingleByteCodePage(AParam))
-            FAnsiCodePage = AParam;
-        else if (AHasParam && Rtf::IsDoubleByteCodePage(AParam))
+        if (AHasParam && Rtf::IsKnownCodePage(AParam))
             FAnsiCodePage = AParam;
         return;
     case TWord::DefaultFont: FDefaultFont = AParam; return;
@@ -458,7 +463,10 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
         case TWord::FontCharset:
             FFonts[FFontNumber].CodePage = Rtf::CodePageOfCharset(AParam, 0);
             return;
-        case TWord::FontCodePage: FFonts[FFontNumber].CodePage = AParam; return;
+        case TWord::FontCodePage:
+            if (Rtf::IsKnownCodePage(AParam))
+                FFonts[FFontNumber].CpgCodePage = AParam;
+            return;
         default: return;
         }
     }
@@ -571,37 +579,52 @@ int TRtfParser::CurrentCodePage() const
 {
     const int font = FState.Char.Font >= 0 ? FState.Char.Font : FDefaultFont;
     const auto it = FFonts.constFind(font);
-    if (it != FFonts.cend() && it->CodePage != 0)
-        return it->CodePage;
-    return FAnsiCodePage;
+    if (it == FFonts.cend())
+        return FAnsiCodePage;
+    if (it->CpgCodePage != 0)
+        return it->CpgCodePage;
+    return it->CodePage != 0 ? it->CodePage : FAnsiCodePage;
 }
 
 void TRtfParser::AddByte(unsigned char AByte)
 {
     const int codePage = CurrentCodePage();
-    if (Rtf::IsDoubleByteCodePage(codePage)) {
-        if (FLeadByte >= 0) {
-            // No double-byte tables here: writers give such text as \u as well.
-            FLeadByte = -1;
-            AddChar(u'\uFFFD');
-            return;
-        }
-        if (Rtf::IsLeadByte(codePage, AByte)) {
-            FLeadByte = AByte;
-            return;
-        }
-        if (codePage == 932 && AByte >= 0xA1 && AByte <= 0xDF) {
-            AddChar(char16_t(0xFF61 + AByte - 0xA1)); // half-width katakana
-            return;
-        }
-        AddChar(AByte < 0x80 ? char16_t(AByte) : u'\uFFFD');
+    if (!Rtf::IsDoubleByteCodePage(codePage)) {
+        AddChar(Rtf::DecodeByte(codePage, AByte));
         return;
     }
-    AddChar(Rtf::DecodeByte(codePage, AByte));
+    if (FLeadByte >= 0) {
+        const auto lead = static_cast<unsigned char>(FLeadByte);
+        FLeadByte = -1;
+        const char16_t c = Rtf::DecodePair(codePage, lead, AByte);
+        AddChar(c);
+        // A lead byte before plain ASCII was a stray one; the ASCII stays.
+        if (c != u'\uFFFD' || AByte >= 0x80)
+            return;
+    }
+    if (Rtf::IsLeadByte(codePage, AByte)) {
+        FLeadByte = AByte;
+        return;
+    }
+    if (codePage == 932 && AByte >= 0xA1 && AByte <= 0xDF) {
+        AddChar(char16_t(0xFF61 + AByte - 0xA1)); // half-width katakana
+        return;
+    }
+    AddChar(AByte < 0x80 ? char16_t(AByte) : u'\uFFFD');
+}
+
+// A lead byte whose trail never came shows as the replacement character.
+void TRtfParser::EndLeadByte()
+{
+    if (FLeadByte < 0)
+        return;
+    FLeadByte = -1;
+    AddChar(u'\uFFFD');
 }
 
 void TRtfParser::AddChar(char16_t AChar)
 {
+    EndLeadByte();
     if (FState.Destination != TDestination::Text || FState.Char.Hidden)
         return;
     if (AChar < 0x20 && AChar != u'\t')
@@ -877,12 +900,10 @@ void TRtfParser::FontTableText(unsigned char AByte)
     if (FFontName.isEmpty())
         return;
     TFontEntry& entry = FFonts[FFontNumber];
-    const int codePage = entry.CodePage != 0 ? entry.CodePage : FAnsiCodePage;
-    QString name;
-    for (char c : std::as_const(FFontName))
-        name.append(QChar(Rtf::DecodeByte(Rtf::IsDoubleByteCodePage(codePage) ? 1252 : codePage,
-                                          static_cast<unsigned char>(c))));
-    entry.Name = name.trimmed();
+    const int codePage = entry.CpgCodePage != 0 ? entry.CpgCodePage
+                         : entry.CodePage != 0  ? entry.CodePage
+                                                : FAnsiCodePage;
+    entry.Name = Rtf::DecodeBytes(codePage, FFontName).trimmed();
     FFontName.clear();
 }
 

@@ -61,7 +61,8 @@ struct TGroupState {
 
 struct TFontEntry {
     QString Name;
-    int CodePage = 0;
+    int CodePage = 0;    // from \fcharset; 0 = the document's ANSI page
+    int CpgCodePage = 0; // \cpg, which wins over the charset when known
 };
 
 struct TPicture {
@@ -92,6 +93,7 @@ private:
 
     // Text
     void AddByte(unsigned char AByte);
+    void EndLeadByte();
     void AddChar(char16_t AChar);
     void RouteByte(unsigned char AByte);
     void Flush();
