@@ -1,10 +1,12 @@
 #include "platform/RtfCodePages.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfReader_p.h"
+#include "platform/Warnings.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -12,6 +14,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <limits>
 
 namespace RtfDetail {
@@ -219,6 +223,48 @@ double TwipsToPixels96(int ATwips)
     return ATwips / 15.0;
 }
 
+// Rich text is read again for every measuring and drawing pass: each picture
+// is decoded and scaled once, and kept while pictures of the process stay
+// within one document's budget (the oldest go first).
+class TPictureCache {
+public:
+    static TPictureCache& Instance()
+    {
+        static TPictureCache cache;
+        return cache;
+    }
+
+    QImage Find(const QByteArray& AData, QSize AKept)
+    {
+        QMutexLocker lock(&FMutex);
+        for (const TEntry& entry : FEntries)
+            if (entry.Kept == AKept && entry.Data == AData)
+                return entry.Image;
+        return {};
+    }
+
+    void Add(const QByteArray& AData, const QImage& AImage)
+    {
+        QMutexLocker lock(&FMutex);
+        FEntries.push_back({AData, AImage.size(), AImage});
+        FBytes += AImage.sizeInBytes();
+        while (FBytes > kPictureBudgetBytes && !FEntries.empty()) {
+            FBytes -= FEntries.front().Image.sizeInBytes();
+            FEntries.pop_front();
+        }
+    }
+
+private:
+    struct TEntry {
+        QByteArray Data;
+        QSize Kept;
+        QImage Image;
+    };
+    QMutex FMutex;
+    std::deque<TEntry> FEntries;
+    qint64 FBytes = 0;
+};
+
 } // namespace
 
 TRtfParser::TRtfParser(QByteArrayView AData, QTextDocument& ADocument)
@@ -253,6 +299,7 @@ void TRtfParser::Run()
     }
     if (!FDone)
         Finish();
+    ReportPictures();
 }
 
 void TRtfParser::PushGroup()
@@ -933,37 +980,120 @@ void TRtfParser::FinishPicture()
 {
     const TPicture picture = std::move(FPicture);
     FPicture = TPicture();
-    if (picture.Kind == TPicture::Other || picture.Data.isEmpty() || FState.Char.Hidden ||
-        FState.Destination != TDestination::Text)
+    if (picture.Data.isEmpty() || FState.Char.Hidden || FState.Destination != TDestination::Text)
         return;
+    if (picture.Kind == TPicture::Other) {
+        ++FPicturesNotDrawn;
+        return;
+    }
 
     QBuffer buffer;
     buffer.setData(picture.Data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, picture.Kind == TPicture::Png ? "png" : "jpeg");
     const QSize size = reader.size();
-    // Refuse sizes no page needs before the decoder allocates them.
-    if (!size.isValid() || size.width() > 16384 || size.height() > 16384 ||
-        qint64(size.width()) * size.height() > 40'000'000)
+    if (!size.isValid() || size.isEmpty()) {
+        ++FPicturesUnreadable;
         return;
-    const QImage image = reader.read();
-    if (image.isNull())
+    }
+    // JPEG decodes straight to a fraction of its size; others whole first.
+    const bool scalesWhileDecoding = picture.Kind == TPicture::Jpeg;
+    if (!scalesWhileDecoding &&
+        (size.width() > kMaxDecodedSidePixels || size.height() > kMaxDecodedSidePixels ||
+         qint64(size.width()) * size.height() > kMaxDecodedPixels)) {
+        ++FPicturesTooLarge;
         return;
+    }
 
-    auto goal = [](int AGoalTwips, int AScale, int APixels) {
+    auto frameTwips = [](int AGoalTwips, int AScale, int APixels) {
         const double twips = AGoalTwips > 0 ? double(AGoalTwips) : APixels * 15.0;
         const double scaled = twips * std::clamp(AScale, 1, 1000) / 100.0;
-        return std::clamp(scaled, 15.0, double(kMaxIndentTwips)) / 15.0;
+        return std::clamp(scaled, 15.0, double(kMaxIndentTwips));
     };
+    const double widthTwips = frameTwips(picture.GoalWidthTwips, picture.ScaleX, size.width());
+    const double heightTwips = frameTwips(picture.GoalHeightTwips, picture.ScaleY, size.height());
+    auto sizeAt = [&](double ADotsPerInch) {
+        auto side = [ADotsPerInch](double ATwips, int APixels) {
+            return std::clamp(int(std::ceil(ATwips / 1440.0 * ADotsPerInch)), 1, APixels);
+        };
+        return QSize(side(widthTwips, size.width()), side(heightTwips, size.height()));
+    };
+    auto bytesOf = [](QSize ASize) { return qint64(ASize.width()) * ASize.height() * 4; };
+
+    QSize kept = sizeAt(kPictureDotsPerInch);
+    const qint64 room = kPictureBudgetBytes - FPictureBytes;
+    bool squeezed = false;
+    if (bytesOf(kept) > room) {
+        double dotsPerInch = kPictureDotsPerInch * std::sqrt(double(std::max<qint64>(room, 0)) / bytesOf(kept));
+        kept = sizeAt(dotsPerInch);
+        while (bytesOf(kept) > room && dotsPerInch >= kMinPictureDotsPerInch) {
+            dotsPerInch *= 0.95;
+            kept = sizeAt(dotsPerInch);
+        }
+        if (dotsPerInch < kMinPictureDotsPerInch || bytesOf(kept) > room) {
+            ++FPicturesOverBudget;
+            return;
+        }
+        squeezed = true;
+    }
+    QImage image = TPictureCache::Instance().Find(picture.Data, kept);
+    if (image.isNull()) {
+        if (kept != size)
+            reader.setScaledSize(kept);
+        image = reader.read();
+        if (image.isNull()) {
+            ++FPicturesUnreadable;
+            return;
+        }
+        if (image.size() != kept)
+            image = image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        TPictureCache::Instance().Add(picture.Data, image);
+    }
+    FPictureBytes += image.sizeInBytes();
+    if (kept != size) {
+        ++FPicturesScaled;
+        FPicturesSqueezed += squeezed ? 1 : 0;
+    }
+
     QTextImageFormat format;
     const QString name = QStringLiteral("rtfimage:%1").arg(++FImageCount);
     FDocument.addResource(QTextDocument::ImageResource, QUrl(name), image);
     format.setName(name);
-    format.setWidth(goal(picture.GoalWidthTwips, picture.ScaleX, image.width()));
-    format.setHeight(goal(picture.GoalHeightTwips, picture.ScaleY, image.height()));
+    format.setWidth(widthTwips / 15.0);
+    format.setHeight(heightTwips / 15.0);
     EnsureContent();
     Flush();
     FCursor.insertImage(format);
+}
+
+// One line for the whole document, said once however often it is read.
+void TRtfParser::ReportPictures() const
+{
+    QStringList parts;
+    if (FPicturesScaled > 0) {
+        QString part = QStringLiteral("%1 kept at the resolution they print at (%2 dpi)")
+                           .arg(FPicturesScaled)
+                           .arg(kPictureDotsPerInch);
+        if (FPicturesSqueezed > 0)
+            part += QStringLiteral(", %1 of them at less to keep the document's pictures within %2 MB")
+                        .arg(FPicturesSqueezed)
+                        .arg(kPictureBudgetBytes >> 20);
+        parts << part;
+    }
+    if (FPicturesOverBudget > 0)
+        parts << QStringLiteral("%1 left out: the document's pictures passed %2 MB")
+                     .arg(FPicturesOverBudget)
+                     .arg(kPictureBudgetBytes >> 20);
+    if (FPicturesTooLarge > 0)
+        parts << QStringLiteral("%1 left out: over %2 megapixels")
+                     .arg(FPicturesTooLarge)
+                     .arg(kMaxDecodedPixels / 1'000'000);
+    if (FPicturesUnreadable > 0)
+        parts << QStringLiteral("%1 left out: not readable").arg(FPicturesUnreadable);
+    if (FPicturesNotDrawn > 0)
+        parts << QStringLiteral("%1 left out: only PNG and JPEG pictures are drawn").arg(FPicturesNotDrawn);
+    if (!parts.isEmpty())
+        NQXWarnings::WarnOnce(QStringLiteral("rich text pictures: ") + parts.join(QStringLiteral("; ")), qHash(FData));
 }
 
 } // namespace RtfDetail
