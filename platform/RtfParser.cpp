@@ -996,15 +996,6 @@ void TRtfParser::FinishPicture()
         ++FPicturesUnreadable;
         return;
     }
-    // JPEG decodes straight to a fraction of its size; others whole first.
-    const bool scalesWhileDecoding = picture.Kind == TPicture::Jpeg;
-    if (!scalesWhileDecoding &&
-        (size.width() > kMaxDecodedSidePixels || size.height() > kMaxDecodedSidePixels ||
-         qint64(size.width()) * size.height() > kMaxDecodedPixels)) {
-        ++FPicturesTooLarge;
-        return;
-    }
-
     auto frameTwips = [](int AGoalTwips, int AScale, int APixels) {
         const double twips = AGoalTwips > 0 ? double(AGoalTwips) : APixels * 15.0;
         const double scaled = twips * std::clamp(AScale, 1, 1000) / 100.0;
@@ -1035,6 +1026,18 @@ void TRtfParser::FinishPicture()
             return;
         }
         squeezed = true;
+    }
+    // JPEG decodes straight to a half, quarter or eighth of its size when
+    // that is still as large as kept; others decode whole first.
+    int divisor = 1;
+    while (picture.Kind == TPicture::Jpeg && divisor < 8 && size.width() / (divisor * 2) >= kept.width() &&
+           size.height() / (divisor * 2) >= kept.height())
+        divisor *= 2;
+    const QSize decoded((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor);
+    if (decoded.width() > kMaxDecodedSidePixels || decoded.height() > kMaxDecodedSidePixels ||
+        qint64(decoded.width()) * decoded.height() > kMaxDecodedPixels) {
+        ++FPicturesTooLarge;
+        return;
     }
     QImage image = TPictureCache::Instance().Find(picture.Data, kept);
     if (image.isNull()) {
@@ -1085,7 +1088,7 @@ void TRtfParser::ReportPictures() const
                      .arg(FPicturesOverBudget)
                      .arg(kPictureBudgetBytes >> 20);
     if (FPicturesTooLarge > 0)
-        parts << QStringLiteral("%1 left out: over %2 megapixels")
+        parts << QStringLiteral("%1 left out: too large to decode (over %2 megapixels or 16384 pixels a side)")
                      .arg(FPicturesTooLarge)
                      .arg(kMaxDecodedPixels / 1'000'000);
     if (FPicturesUnreadable > 0)

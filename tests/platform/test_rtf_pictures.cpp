@@ -203,3 +203,31 @@ TEST(RtfPictures, PicturesNotDrawnAreSaid)
     EXPECT_EQ(said[0], QStringLiteral("rich text pictures: 1 left out: not readable; "
                                       "1 left out: only PNG and JPEG pictures are drawn"));
 }
+
+// A picture decoded whole must fit the decoding limit; JPEG decodes at an
+// eighth of its size when its frame needs no more, so its limit is wider.
+TEST(RtfPictures, DecodingLimit)
+{
+    const QImage wide = Striped(RtfDetail::kMaxDecodedSidePixels + 16, 16);
+    const struct {
+        QByteArray Group;
+        int Kept;
+    } cases[] = {
+        {PictureGroup(Encoded(wide, "png"), "pngblip", 1440, 20), 0},
+        {PictureGroup(Encoded(wide, "jpeg"), "jpegblip", 1440, 20), 1},
+        {PictureGroup(Encoded(Striped(4000, 16), "png"), "pngblip", 1440, 20), 1},
+    };
+    for (const auto& c : cases) {
+        QTextDocument document;
+        const QStringList said = WarningsOf([&] { TRtfReader::ReadRtf(Document("x " + c.Group), document); });
+        const auto images = Images(document);
+        ASSERT_EQ(int(images.size()), c.Kept);
+        ASSERT_EQ(said.size(), 1);
+        if (c.Kept == 1) {
+            EXPECT_EQ(images[0].Image.size(), QSize(300, 5));
+        } else {
+            EXPECT_EQ(said[0], QStringLiteral("rich text pictures: 1 left out: too large to decode "
+                                              "(over 40 megapixels or 16384 pixels a side)"));
+        }
+    }
+}
