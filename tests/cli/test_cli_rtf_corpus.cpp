@@ -28,6 +28,9 @@ struct TCorpusDocument {
 constexpr const char* kCjkTextLayer =
     "Chinese, Japanese and Korean text drawn from a face without TrueType outlines, or from none, "
     "is missing from the PDF text layer";
+constexpr const char* kCffFace =
+    "no line is drawn when Helvetica resolves to the CFF face Nimbus Sans (fonts-urw-base35, "
+    "which the office suite brings); with Arial the same file prints";
 const TCorpusDocument kCorpus[] = {
     {"lo-table"},
     {"lo-nested"},
@@ -36,10 +39,12 @@ const TCorpusDocument kCorpus[] = {
     {"lo-languages", kCjkTextLayer},
     {"lo-rtl", "right-to-left text is reversed in the PDF text layer"},
     {"lo-long", "the last line of a page's rich-text part, and of the document, is not drawn"},
+    {"lo-asian", kCjkTextLayer},
     {"abiword-table"},
     {"abiword-languages", kCjkTextLayer},
-    {"pandoc-notes", "no line is drawn when Helvetica resolves to the CFF face Nimbus Sans "
-                     "(fonts-urw-base35, which the office suite brings)"},
+    {"abiword-picture"},
+    {"pandoc-picture", kCffFace},
+    {"pandoc-notes", kCffFace},
 };
 
 struct TRun {
