@@ -23,6 +23,7 @@ struct TCorpusDocument {
     const char* Name;
     // Why the words do not match yet; the document still has to print.
     const char* KnownFault = nullptr;
+    int Pictures = 0; // drawn in the PDF, as in the office suite's
 };
 
 constexpr const char* kCjkTextLayer =
@@ -34,7 +35,7 @@ constexpr const char* kCffFace =
 const TCorpusDocument kCorpus[] = {
     {"lo-table"},
     {"lo-nested"},
-    {"lo-picture"},
+    {"lo-picture", nullptr, 1},
     {"lo-tabs"},
     {"lo-languages", kCjkTextLayer},
     {"lo-rtl", "right-to-left text is reversed in the PDF text layer"},
@@ -42,8 +43,8 @@ const TCorpusDocument kCorpus[] = {
     {"lo-asian", kCjkTextLayer},
     {"abiword-table"},
     {"abiword-languages", kCjkTextLayer},
-    {"abiword-picture"},
-    {"pandoc-picture", kCffFace},
+    {"abiword-picture", nullptr, 1},
+    {"pandoc-picture", kCffFace, 1},
     {"pandoc-notes", kCffFace},
 };
 
@@ -150,7 +151,8 @@ TEST(CliRtfCorpus, MatchingWorksOnWords)
 
 TEST(CliRtfCorpus, EveryWordOfTheOfficeSuiteInOrder)
 {
-    if (!HaveTool(QStringLiteral("pdftotext")) || !HaveTool(QStringLiteral("pdfinfo")))
+    if (!HaveTool(QStringLiteral("pdftotext")) || !HaveTool(QStringLiteral("pdfinfo")) ||
+        !HaveTool(QStringLiteral("pdfimages")))
         GTEST_SKIP() << "poppler-utils is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -176,6 +178,10 @@ TEST(CliRtfCorpus, EveryWordOfTheOfficeSuiteInOrder)
         const QString printed = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
                                                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, &exitCode));
         ASSERT_EQ(exitCode, 0);
+        // pdfimages lists one line per picture after two lines of heading.
+        const QStringList pictures = QString::fromUtf8(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(std::max<qsizetype>(pictures.size() - 2, 0), document.Pictures);
         const QStringList missing = MissingInOrder(reference, Words(printed));
         const bool matches = missing.isEmpty() && std::abs(pages - referencePages) <= 1;
         if (document.KnownFault) {
