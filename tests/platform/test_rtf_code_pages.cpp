@@ -90,6 +90,7 @@ TEST(RtfCodePages, TextOfEachPage)
         {R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fnil\fcharset0 Arial;}}\f0 espa\'f1ola\par})", u"española"},
         {R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fnil\fcharset1 X;}}\f0 \'d6\'d0\par})", u"中"},
         {R"({\rtf1\ansi\ansicpg1251\deff0 \'cf\'f0\'e8\par})", u"При"},
+        {R"({\rtf1\ansi\ansicpg1251{\fonttbl{\f0\fswiss Arial;}}\f0 \'cf\'f0\'e8\par})", u"При"},
         {R"({\rtf1\ansi{\fonttbl{\f0\fcharset204 A;}{\f1\fcharset161 B;}{\f2\fcharset162 C;}}\f0 \'cf\'f0\'e8 \f1 \'e1\'e2\'e3 \f2 \'f0\'fd\'de\par})",
          u"При αβγ ğıŞ"},
         {R"({\rtf1\ansi{\fonttbl{\f0\fcharset177 A;}{\f1\fcharset178 B;}{\f2\fcharset186 C;}}\f0 \'f9\'ec\'e5\'ed \f1 \'d3\'e1\'c7\'e3 \f2 \'e0\'e8\'f0\par})",
