@@ -237,31 +237,37 @@ public:
     QImage Find(const QByteArray& AData, QSize AKept)
     {
         QMutexLocker lock(&FMutex);
-        for (const TEntry& entry : FEntries)
-            if (entry.Kept == AKept && entry.Data == AData)
-                return entry.Image;
-        return {};
+        return FImages.value(TKey{AData, AKept});
     }
 
     void Add(const QByteArray& AData, const QImage& AImage)
     {
         QMutexLocker lock(&FMutex);
-        FEntries.push_back({AData, AImage.size(), AImage});
+        const TKey key{AData, AImage.size()};
+        if (FImages.contains(key))
+            return;
+        FImages.insert(key, AImage);
+        FOrder.push_back(key);
         FBytes += AImage.sizeInBytes();
-        while (FBytes > kPictureBudgetBytes && !FEntries.empty()) {
-            FBytes -= FEntries.front().Image.sizeInBytes();
-            FEntries.pop_front();
+        while (FBytes > kPictureBudgetBytes && !FOrder.empty()) {
+            FBytes -= FImages.take(FOrder.front()).sizeInBytes();
+            FOrder.pop_front();
         }
     }
 
 private:
-    struct TEntry {
+    struct TKey {
         QByteArray Data;
         QSize Kept;
-        QImage Image;
+        bool operator==(const TKey&) const = default;
+        friend size_t qHash(const TKey& AKey, size_t ASeed)
+        {
+            return qHashMulti(ASeed, AKey.Data, AKey.Kept.width(), AKey.Kept.height());
+        }
     };
     QMutex FMutex;
-    std::deque<TEntry> FEntries;
+    QHash<TKey, QImage> FImages;
+    std::deque<TKey> FOrder;
     qint64 FBytes = 0;
 };
 
@@ -304,11 +310,11 @@ void TRtfParser::Run()
 
 void TRtfParser::PushGroup()
 {
+    EndLeadByte();
     if (FStack.size() >= kMaxSavedDepth) {
         ++FOverflowDepth;
         return;
     }
-    EndLeadByte();
     FStack.push_back(FState);
     FUnicodeSkip = 0;
 }
