@@ -8,6 +8,7 @@
 #include "cli/OutputWriter.h"
 #include "cli/PrintJob.h"
 #include "engine/NQXPrinter.h"
+#include "platform/Warnings.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
 #include <QApplication>
@@ -26,11 +27,14 @@ namespace {
 constexpr int kExitError = 2;
 
 // The toolkit's notes (runtime folders, platform plugins) are not the
-// user's business; its errors are.
-void QuietMessages(QtMsgType AType, const QMessageLogContext&, const QString& AMessage)
+// user's business; its errors are, and so are the suite's own warnings.
+void QuietMessages(QtMsgType AType, const QMessageLogContext& AContext, const QString& AMessage)
 {
     if (AType == QtCriticalMsg || AType == QtFatalMsg)
         std::fprintf(stderr, "printvane: %s\n", qUtf8Printable(OneLine(AMessage)));
+    else if (AType == QtWarningMsg && AContext.category &&
+             qstrcmp(AContext.category, NQXWarnings::Category().categoryName()) == 0)
+        std::fprintf(stderr, "printvane: warning: %s\n", qUtf8Printable(OneLine(AMessage)));
 }
 
 void ReportError(const char* AMessage)

@@ -1,7 +1,13 @@
 #include "platform/RtfCodePages.h"
 
+#include <QStringDecoder>
+
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -292,6 +298,110 @@ const char16_t* TableOf(int ACodePage)
     return nullptr;
 }
 
+// The names each decoder knows a double-byte page by: the Windows variants
+// (Windows-31J, GBK, unified Hangul, Big5 with its Windows extensions), not
+// the narrower national standards.
+struct TDoubleBytePage {
+    int CodePage;
+    const char* ToolkitName;
+    const char* CLibraryName;
+};
+
+constexpr std::array<TDoubleBytePage, 5> kDoubleBytePages{{
+    {932, "windows-31j", "CP932"},
+    {936, "windows-936", "CP936"},
+    {949, "windows-949", "CP949"},
+    {950, "windows-950", "CP950"},
+    {1361, nullptr, "JOHAB"},
+}};
+
+const TDoubleBytePage* DoubleBytePageOf(int ACodePage)
+{
+    for (const TDoubleBytePage& page : kDoubleBytePages)
+        if (page.CodePage == ACodePage)
+            return &page;
+    return nullptr;
+}
+
+// One converter per page and thread, opened on first use; a page a decoder
+// lacks is remembered as such.
+class TToolkitDecoders {
+public:
+    QStringDecoder* Get(const TDoubleBytePage& APage)
+    {
+        auto it = FDecoders.find(APage.CodePage);
+        if (it == FDecoders.end()) {
+            std::unique_ptr<QStringDecoder> decoder;
+            if (APage.ToolkitName) {
+                decoder = std::make_unique<QStringDecoder>(APage.ToolkitName, QStringDecoder::Flag::Stateless);
+                if (!decoder->isValid())
+                    decoder.reset();
+            }
+            it = FDecoders.emplace(APage.CodePage, std::move(decoder)).first;
+        }
+        return it->second.get();
+    }
+
+private:
+    std::map<int, std::unique_ptr<QStringDecoder>> FDecoders;
+};
+
+class TCLibraryDecoders {
+public:
+    ~TCLibraryDecoders()
+    {
+        for (auto& [page, handle] : FHandles)
+            if (handle != Invalid())
+                iconv_close(handle);
+    }
+
+    iconv_t Get(const TDoubleBytePage& APage)
+    {
+        auto it = FHandles.find(APage.CodePage);
+        if (it == FHandles.end())
+            it = FHandles.emplace(APage.CodePage, iconv_open("UTF-16LE", APage.CLibraryName)).first;
+        return it->second;
+    }
+
+    static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
+
+private:
+    std::map<int, iconv_t> FHandles;
+};
+
+std::optional<char16_t> ToolkitPair(const TDoubleBytePage& APage, unsigned char ALead, unsigned char ATrail)
+{
+    thread_local TToolkitDecoders decoders;
+    QStringDecoder* decoder = decoders.Get(APage);
+    if (!decoder)
+        return std::nullopt;
+    decoder->resetState();
+    const char bytes[2] = {char(ALead), char(ATrail)};
+    const QString text = decoder->decode(QByteArrayView(bytes, 2));
+    if (decoder->hasError() || text.size() != 1)
+        return u'\uFFFD';
+    return text.front().unicode();
+}
+
+std::optional<char16_t> CLibraryPair(const TDoubleBytePage& APage, unsigned char ALead, unsigned char ATrail)
+{
+    thread_local TCLibraryDecoders decoders;
+    const iconv_t handle = decoders.Get(APage);
+    if (handle == TCLibraryDecoders::Invalid())
+        return std::nullopt;
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {char(ALead), char(ATrail)};
+    char out[8] = {};
+    char* inPos = in;
+    char* outPos = out;
+    size_t inLeft = 2;
+    size_t outLeft = sizeof out;
+    if (iconv(handle, &inPos, &inLeft, &outPos, &outLeft) == size_t(-1) || inLeft != 0 ||
+        outPos - out != 2)
+        return u'\uFFFD';
+    return char16_t(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+}
+
 } // namespace
 
 namespace Rtf {
@@ -299,6 +409,8 @@ namespace Rtf {
 int CodePageOfCharset(int ACharset, int AAnsiCodePage)
 {
     switch (ACharset) {
+    case 0: return 1252;     // ANSI
+    case 2: return kSymbolCodePage;
     case 77: return 10000;   // Mac
     case 128: return 932;    // Shift-JIS
     case 129: return 949;    // Hangul
@@ -310,6 +422,9 @@ int CodePageOfCharset(int ACharset, int AAnsiCodePage)
     case 163: return 1258;   // Vietnamese
     case 177: return 1255;   // Hebrew
     case 178: return 1256;   // Arabic
+    case 179: return 1256;   // Arabic traditional
+    case 180: return 1256;   // Arabic user
+    case 181: return 1255;   // Hebrew user
     case 186: return 1257;   // Baltic
     case 204: return 1251;   // Cyrillic
     case 222: return 874;    // Thai
@@ -338,9 +453,72 @@ bool IsLeadByte(int ACodePage, unsigned char AByte)
     }
 }
 
+bool IsTrailByte(int ACodePage, unsigned char AByte)
+{
+    switch (ACodePage) {
+    case 932: return AByte >= 0x40 && AByte <= 0xFC && AByte != 0x7F;
+    case 936: return AByte >= 0x40 && AByte <= 0xFE && AByte != 0x7F;
+    case 949: return (AByte >= 0x41 && AByte <= 0x5A) || (AByte >= 0x61 && AByte <= 0x7A) ||
+                     (AByte >= 0x81 && AByte <= 0xFE);
+    case 950: return (AByte >= 0x40 && AByte <= 0x7E) || (AByte >= 0xA1 && AByte <= 0xFE);
+    case 1361: return (AByte >= 0x31 && AByte <= 0x7E) || (AByte >= 0x81 && AByte <= 0xFE);
+    default: return false;
+    }
+}
+
+std::optional<char16_t> DecodePairWith(TPairDecoder ADecoder, int ACodePage, unsigned char ALead,
+                                       unsigned char ATrail)
+{
+    const TDoubleBytePage* page = DoubleBytePageOf(ACodePage);
+    if (!page)
+        return std::nullopt;
+    return ADecoder == TPairDecoder::Toolkit ? ToolkitPair(*page, ALead, ATrail)
+                                             : CLibraryPair(*page, ALead, ATrail);
+}
+
+char16_t DecodePair(int ACodePage, unsigned char ALead, unsigned char ATrail)
+{
+    if (!IsLeadByte(ACodePage, ALead) || !IsTrailByte(ACodePage, ATrail))
+        return u'\uFFFD';
+    for (TPairDecoder decoder : {TPairDecoder::Toolkit, TPairDecoder::CLibrary})
+        if (const std::optional<char16_t> c = DecodePairWith(decoder, ACodePage, ALead, ATrail))
+            return *c;
+    return u'\uFFFD';
+}
+
+QString DecodeBytes(int ACodePage, QByteArrayView ABytes)
+{
+    QString text;
+    text.reserve(ABytes.size());
+    const bool doubleByte = IsDoubleByteCodePage(ACodePage);
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(ABytes[i]);
+        if (!doubleByte) {
+            text.append(QChar(DecodeByte(ACodePage, byte)));
+        } else if (IsLeadByte(ACodePage, byte) && i + 1 < ABytes.size()) {
+            const auto trail = static_cast<unsigned char>(ABytes[i + 1]);
+            const char16_t c = DecodePair(ACodePage, byte, trail);
+            text.append(QChar(c));
+            if (c != u'\uFFFD' || trail >= 0x80)
+                ++i;
+        } else if (ACodePage == 932 && byte >= 0xA1 && byte <= 0xDF) {
+            text.append(QChar(char16_t(0xFF61 + byte - 0xA1))); // half-width katakana
+        } else {
+            text.append(byte < 0x80 ? QChar(byte) : QChar(u'\uFFFD'));
+        }
+    }
+    return text;
+}
+
 bool IsKnownSingleByteCodePage(int ACodePage)
 {
     return TableOf(ACodePage) != nullptr;
+}
+
+bool IsKnownCodePage(int ACodePage)
+{
+    return IsKnownSingleByteCodePage(ACodePage) || IsDoubleByteCodePage(ACodePage) ||
+           ACodePage == kSymbolCodePage;
 }
 
 char16_t DecodeByte(int ACodePage, unsigned char AByte)

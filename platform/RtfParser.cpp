@@ -1,10 +1,12 @@
 #include "platform/RtfCodePages.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfReader_p.h"
+#include "platform/Warnings.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -12,6 +14,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <limits>
 
 namespace RtfDetail {
@@ -219,6 +223,54 @@ double TwipsToPixels96(int ATwips)
     return ATwips / 15.0;
 }
 
+// Rich text is read again for every measuring and drawing pass: each picture
+// is decoded and scaled once, and kept while pictures of the process stay
+// within one document's budget (the oldest go first).
+class TPictureCache {
+public:
+    static TPictureCache& Instance()
+    {
+        static TPictureCache cache;
+        return cache;
+    }
+
+    QImage Find(const QByteArray& AData, QSize AKept)
+    {
+        QMutexLocker lock(&FMutex);
+        return FImages.value(TKey{AData, AKept});
+    }
+
+    void Add(const QByteArray& AData, const QImage& AImage)
+    {
+        QMutexLocker lock(&FMutex);
+        const TKey key{AData, AImage.size()};
+        if (FImages.contains(key))
+            return;
+        FImages.insert(key, AImage);
+        FOrder.push_back(key);
+        FBytes += AImage.sizeInBytes();
+        while (FBytes > kPictureBudgetBytes && !FOrder.empty()) {
+            FBytes -= FImages.take(FOrder.front()).sizeInBytes();
+            FOrder.pop_front();
+        }
+    }
+
+private:
+    struct TKey {
+        QByteArray Data;
+        QSize Kept;
+        bool operator==(const TKey&) const = default;
+        friend size_t qHash(const TKey& AKey, size_t ASeed)
+        {
+            return qHashMulti(ASeed, AKey.Data, AKey.Kept.width(), AKey.Kept.height());
+        }
+    };
+    QMutex FMutex;
+    QHash<TKey, QImage> FImages;
+    std::deque<TKey> FOrder;
+    qint64 FBytes = 0;
+};
+
 } // namespace
 
 TRtfParser::TRtfParser(QByteArrayView AData, QTextDocument& ADocument)
@@ -253,23 +305,24 @@ void TRtfParser::Run()
     }
     if (!FDone)
         Finish();
+    ReportPictures();
 }
 
 void TRtfParser::PushGroup()
 {
+    EndLeadByte();
     if (FStack.size() >= kMaxSavedDepth) {
         ++FOverflowDepth;
         return;
     }
     FStack.push_back(FState);
     FUnicodeSkip = 0;
-    FLeadByte = -1;
 }
 
 void TRtfParser::PopGroup()
 {
+    EndLeadByte();
     FUnicodeSkip = 0;
-    FLeadByte = -1;
     if (FOverflowDepth > 0) {
         --FOverflowDepth;
         return;
@@ -362,7 +415,13 @@ void TRtfParser::HandleSymbol(char ASymbol)
     switch (ASymbol) {
     case '\\':
     case '{':
-    case '}': AddChar(char16_t(ASymbol)); break;
+    case '}':
+        // Escaped, these bytes are also trail bytes of double-byte pages.
+        if (FLeadByte >= 0)
+            AddByte(static_cast<unsigned char>(ASymbol));
+        else
+            AddChar(char16_t(ASymbol));
+        break;
     case '~': AddChar(u'\u00A0'); break;
     case '-': AddChar(u'\u00AD'); break;
     case '_': AddChar(u'\u2011'); break;
@@ -375,6 +434,7 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
 {
     if (ConsumeSkip())
         return;
+    EndLeadByte();
     const auto it = Words().constFind(QByteArray::fromRawData(AWord.data(), AWord.size()));
     const TWord word = it == Words().cend() ? TWord::Unknown : it.value();
     const int param = AHasParam ? AParam : 1;
@@ -427,9 +487,7 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
     case TWord::Pc: FAnsiCodePage = 437; return;
     case TWord::Pca: FAnsiCodePage = 850; return;
     case TWord::AnsiCodePage:
-        if (AHasParam && Rtf::IsKnownSingleByteCodePage(AParam))
-            FAnsiCodePage = AParam;
-        else if (AHasParam && Rtf::IsDoubleByteCodePage(AParam))
+        if (AHasParam && Rtf::IsKnownCodePage(AParam))
             FAnsiCodePage = AParam;
         return;
     case TWord::DefaultFont: FDefaultFont = AParam; return;
@@ -458,7 +516,10 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
         case TWord::FontCharset:
             FFonts[FFontNumber].CodePage = Rtf::CodePageOfCharset(AParam, 0);
             return;
-        case TWord::FontCodePage: FFonts[FFontNumber].CodePage = AParam; return;
+        case TWord::FontCodePage:
+            if (Rtf::IsKnownCodePage(AParam))
+                FFonts[FFontNumber].CpgCodePage = AParam;
+            return;
         default: return;
         }
     }
@@ -571,37 +632,52 @@ int TRtfParser::CurrentCodePage() const
 {
     const int font = FState.Char.Font >= 0 ? FState.Char.Font : FDefaultFont;
     const auto it = FFonts.constFind(font);
-    if (it != FFonts.cend() && it->CodePage != 0)
-        return it->CodePage;
-    return FAnsiCodePage;
+    if (it == FFonts.cend())
+        return FAnsiCodePage;
+    if (it->CpgCodePage != 0)
+        return it->CpgCodePage;
+    return it->CodePage != 0 ? it->CodePage : FAnsiCodePage;
 }
 
 void TRtfParser::AddByte(unsigned char AByte)
 {
     const int codePage = CurrentCodePage();
-    if (Rtf::IsDoubleByteCodePage(codePage)) {
-        if (FLeadByte >= 0) {
-            // No double-byte tables here: writers give such text as \u as well.
-            FLeadByte = -1;
-            AddChar(u'\uFFFD');
-            return;
-        }
-        if (Rtf::IsLeadByte(codePage, AByte)) {
-            FLeadByte = AByte;
-            return;
-        }
-        if (codePage == 932 && AByte >= 0xA1 && AByte <= 0xDF) {
-            AddChar(char16_t(0xFF61 + AByte - 0xA1)); // half-width katakana
-            return;
-        }
-        AddChar(AByte < 0x80 ? char16_t(AByte) : u'\uFFFD');
+    if (!Rtf::IsDoubleByteCodePage(codePage)) {
+        AddChar(Rtf::DecodeByte(codePage, AByte));
         return;
     }
-    AddChar(Rtf::DecodeByte(codePage, AByte));
+    if (FLeadByte >= 0) {
+        const auto lead = static_cast<unsigned char>(FLeadByte);
+        FLeadByte = -1;
+        const char16_t c = Rtf::DecodePair(codePage, lead, AByte);
+        AddChar(c);
+        // A lead byte before plain ASCII was a stray one; the ASCII stays.
+        if (c != u'\uFFFD' || AByte >= 0x80)
+            return;
+    }
+    if (Rtf::IsLeadByte(codePage, AByte)) {
+        FLeadByte = AByte;
+        return;
+    }
+    if (codePage == 932 && AByte >= 0xA1 && AByte <= 0xDF) {
+        AddChar(char16_t(0xFF61 + AByte - 0xA1)); // half-width katakana
+        return;
+    }
+    AddChar(AByte < 0x80 ? char16_t(AByte) : u'\uFFFD');
+}
+
+// A lead byte whose trail never came shows as the replacement character.
+void TRtfParser::EndLeadByte()
+{
+    if (FLeadByte < 0)
+        return;
+    FLeadByte = -1;
+    AddChar(u'\uFFFD');
 }
 
 void TRtfParser::AddChar(char16_t AChar)
 {
+    EndLeadByte();
     if (FState.Destination != TDestination::Text || FState.Char.Hidden)
         return;
     if (AChar < 0x20 && AChar != u'\t')
@@ -877,12 +953,10 @@ void TRtfParser::FontTableText(unsigned char AByte)
     if (FFontName.isEmpty())
         return;
     TFontEntry& entry = FFonts[FFontNumber];
-    const int codePage = entry.CodePage != 0 ? entry.CodePage : FAnsiCodePage;
-    QString name;
-    for (char c : std::as_const(FFontName))
-        name.append(QChar(Rtf::DecodeByte(Rtf::IsDoubleByteCodePage(codePage) ? 1252 : codePage,
-                                          static_cast<unsigned char>(c))));
-    entry.Name = name.trimmed();
+    const int codePage = entry.CpgCodePage != 0 ? entry.CpgCodePage
+                         : entry.CodePage != 0  ? entry.CodePage
+                                                : FAnsiCodePage;
+    entry.Name = Rtf::DecodeBytes(codePage, FFontName).trimmed();
     FFontName.clear();
 }
 
@@ -912,37 +986,123 @@ void TRtfParser::FinishPicture()
 {
     const TPicture picture = std::move(FPicture);
     FPicture = TPicture();
-    if (picture.Kind == TPicture::Other || picture.Data.isEmpty() || FState.Char.Hidden ||
-        FState.Destination != TDestination::Text)
+    if (picture.Data.isEmpty() || FState.Char.Hidden || FState.Destination != TDestination::Text)
         return;
+    if (picture.Kind == TPicture::Other) {
+        ++FPicturesNotDrawn;
+        return;
+    }
 
     QBuffer buffer;
     buffer.setData(picture.Data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, picture.Kind == TPicture::Png ? "png" : "jpeg");
     const QSize size = reader.size();
-    // Refuse sizes no page needs before the decoder allocates them.
-    if (!size.isValid() || size.width() > 16384 || size.height() > 16384 ||
-        qint64(size.width()) * size.height() > 40'000'000)
+    if (!size.isValid() || size.isEmpty()) {
+        ++FPicturesUnreadable;
         return;
-    const QImage image = reader.read();
-    if (image.isNull())
-        return;
-
-    auto goal = [](int AGoalTwips, int AScale, int APixels) {
+    }
+    auto frameTwips = [](int AGoalTwips, int AScale, int APixels) {
         const double twips = AGoalTwips > 0 ? double(AGoalTwips) : APixels * 15.0;
         const double scaled = twips * std::clamp(AScale, 1, 1000) / 100.0;
-        return std::clamp(scaled, 15.0, double(kMaxIndentTwips)) / 15.0;
+        return std::clamp(scaled, 15.0, double(kMaxIndentTwips));
     };
+    const double widthTwips = frameTwips(picture.GoalWidthTwips, picture.ScaleX, size.width());
+    const double heightTwips = frameTwips(picture.GoalHeightTwips, picture.ScaleY, size.height());
+    auto sizeAt = [&](double ADotsPerInch) {
+        auto side = [ADotsPerInch](double ATwips, int APixels) {
+            return std::clamp(int(std::ceil(ATwips / 1440.0 * ADotsPerInch)), 1, APixels);
+        };
+        return QSize(side(widthTwips, size.width()), side(heightTwips, size.height()));
+    };
+    auto bytesOf = [](QSize ASize) { return qint64(ASize.width()) * ASize.height() * 4; };
+
+    QSize kept = sizeAt(kPictureDotsPerInch);
+    const qint64 room = kPictureBudgetBytes - FPictureBytes;
+    bool squeezed = false;
+    if (bytesOf(kept) > room) {
+        double dotsPerInch = kPictureDotsPerInch * std::sqrt(double(std::max<qint64>(room, 0)) / bytesOf(kept));
+        kept = sizeAt(dotsPerInch);
+        while (bytesOf(kept) > room && dotsPerInch >= kMinPictureDotsPerInch) {
+            dotsPerInch *= 0.95;
+            kept = sizeAt(dotsPerInch);
+        }
+        if (dotsPerInch < kMinPictureDotsPerInch || bytesOf(kept) > room) {
+            ++FPicturesOverBudget;
+            return;
+        }
+        squeezed = true;
+    }
+    // JPEG decodes straight to a half, quarter or eighth of its size when
+    // that is still as large as kept; others decode whole first.
+    int divisor = 1;
+    while (picture.Kind == TPicture::Jpeg && divisor < 8 && size.width() / (divisor * 2) >= kept.width() &&
+           size.height() / (divisor * 2) >= kept.height())
+        divisor *= 2;
+    const QSize decoded((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor);
+    if (decoded.width() > kMaxDecodedSidePixels || decoded.height() > kMaxDecodedSidePixels ||
+        qint64(decoded.width()) * decoded.height() > kMaxDecodedPixels) {
+        ++FPicturesTooLarge;
+        return;
+    }
+    QImage image = TPictureCache::Instance().Find(picture.Data, kept);
+    if (image.isNull()) {
+        if (kept != size)
+            reader.setScaledSize(kept);
+        image = reader.read();
+        if (image.isNull()) {
+            ++FPicturesUnreadable;
+            return;
+        }
+        if (image.size() != kept)
+            image = image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        TPictureCache::Instance().Add(picture.Data, image);
+    }
+    FPictureBytes += image.sizeInBytes();
+    if (kept != size) {
+        ++FPicturesScaled;
+        FPicturesSqueezed += squeezed ? 1 : 0;
+    }
+
     QTextImageFormat format;
     const QString name = QStringLiteral("rtfimage:%1").arg(++FImageCount);
     FDocument.addResource(QTextDocument::ImageResource, QUrl(name), image);
     format.setName(name);
-    format.setWidth(goal(picture.GoalWidthTwips, picture.ScaleX, image.width()));
-    format.setHeight(goal(picture.GoalHeightTwips, picture.ScaleY, image.height()));
+    format.setWidth(widthTwips / 15.0);
+    format.setHeight(heightTwips / 15.0);
     EnsureContent();
     Flush();
     FCursor.insertImage(format);
+}
+
+// One line for the whole document, said once however often it is read.
+void TRtfParser::ReportPictures() const
+{
+    QStringList parts;
+    if (FPicturesScaled > 0) {
+        QString part = QStringLiteral("%1 kept at the resolution they print at (%2 dpi)")
+                           .arg(FPicturesScaled)
+                           .arg(kPictureDotsPerInch);
+        if (FPicturesSqueezed > 0)
+            part += QStringLiteral(", %1 of them at less to keep the document's pictures within %2 MB")
+                        .arg(FPicturesSqueezed)
+                        .arg(kPictureBudgetBytes >> 20);
+        parts << part;
+    }
+    if (FPicturesOverBudget > 0)
+        parts << QStringLiteral("%1 left out: the document's pictures passed %2 MB")
+                     .arg(FPicturesOverBudget)
+                     .arg(kPictureBudgetBytes >> 20);
+    if (FPicturesTooLarge > 0)
+        parts << QStringLiteral("%1 left out: too large to decode (over %2 megapixels or 16384 pixels a side)")
+                     .arg(FPicturesTooLarge)
+                     .arg(kMaxDecodedPixels / 1'000'000);
+    if (FPicturesUnreadable > 0)
+        parts << QStringLiteral("%1 left out: not readable").arg(FPicturesUnreadable);
+    if (FPicturesNotDrawn > 0)
+        parts << QStringLiteral("%1 left out: only PNG and JPEG pictures are drawn").arg(FPicturesNotDrawn);
+    if (!parts.isEmpty())
+        NQXWarnings::WarnOnce(QStringLiteral("rich text pictures: ") + parts.join(QStringLiteral("; ")), qHash(FData));
 }
 
 } // namespace RtfDetail

@@ -23,6 +23,16 @@ constexpr int kMaxSavedDepth = 4096;
 // Rows of more cells than this put the surplus into the last cell.
 constexpr int kMaxTableColumns = 63;
 
+// Pictures are kept at the resolution they print at in their frame, and a
+// document's pictures together within a budget: once it is tight a picture
+// is kept at a lower resolution, and below the lowest one it is left out.
+constexpr int kPictureDotsPerInch = 300;
+constexpr int kMinPictureDotsPerInch = 72;
+constexpr qint64 kPictureBudgetBytes = 256LL * 1024 * 1024;
+// Decoders that cannot scale while decoding hold the whole picture first.
+constexpr qint64 kMaxDecodedPixels = 40'000'000;
+constexpr int kMaxDecodedSidePixels = 16384;
+
 enum class TDestination : std::uint8_t { Text, FontTable, ColorTable, Picture };
 
 struct TCharState {
@@ -61,7 +71,8 @@ struct TGroupState {
 
 struct TFontEntry {
     QString Name;
-    int CodePage = 0;
+    int CodePage = 0;    // from \fcharset; 0 = the document's ANSI page
+    int CpgCodePage = 0; // \cpg, which wins over the charset when known
 };
 
 struct TPicture {
@@ -92,6 +103,7 @@ private:
 
     // Text
     void AddByte(unsigned char AByte);
+    void EndLeadByte();
     void AddChar(char16_t AChar);
     void RouteByte(unsigned char AByte);
     void Flush();
@@ -113,6 +125,7 @@ private:
     void ApplyBlockFormat();
     void Finish();
     void FinishPicture();
+    void ReportPictures() const;
 
     // Destinations
     void FontTableText(unsigned char AByte);
@@ -143,6 +156,13 @@ private:
     TPicture FPicture;
     int FPictureDepth = -1;
     int FImageCount = 0;
+    qint64 FPictureBytes = 0;   // the kept pictures' pixels
+    int FPicturesScaled = 0;    // kept at less than their own size
+    int FPicturesSqueezed = 0;  // of those, below kPictureDotsPerInch for the budget
+    int FPicturesOverBudget = 0;
+    int FPicturesTooLarge = 0;
+    int FPicturesUnreadable = 0;
+    int FPicturesNotDrawn = 0;  // formats this reader does not draw
 
     QString FRun;
     TCharState FRunState;
