@@ -307,11 +307,15 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
     int next = firstUnit;
     // Rounding of twips to pixels must not reject a line that fits exactly.
     constexpr double kTolerance = 1e-6;
+    // A range is drawn into the rectangle it was measured for, which went
+    // through whole pixels and twips on the way: up to a pixel and a twip
+    // short. Drawing must not drop a line measuring placed.
+    const double slackPixels = ARender ? 1.0 + dpiY / kTwipsPerInch : kTolerance;
     while (next < int(FUnits.size()) && FUnits[next].Start < last) {
         const TUnit& unit = FUnits[next];
         if (next > firstUnit && unit.PageBreakBefore)
             break;
-        if (unit.Bottom - top > heightPixels + kTolerance) {
+        if (unit.Bottom - top > heightPixels + slackPixels) {
             if (next > firstUnit)
                 break;
             clipped = true;
@@ -321,6 +325,7 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
         ++next;
     }
     const int result = next < int(FUnits.size()) ? std::min(FUnits[next].Start, last) : last;
+    ARange.Clipped = clipped;
     const double usedPixels = clipped ? heightPixels : bottom - top;
     const int usedTwips = int(std::ceil(usedPixels * kTwipsPerInch / dpiY - kTolerance));
     rect.Bottom = rect.Top + std::clamp(usedTwips, 0, std::max(0, rect.Height()));

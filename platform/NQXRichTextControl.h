@@ -45,6 +45,7 @@ struct TFormatRange {
     TRectTwips PageRectTwips;        // the page around it; taken for the record only
     int FirstChar = 0;
     int LastChar = -1;               // first position after the range; -1 = the end
+    bool Clipped = false;            // set: the first line or row alone was taller than the rectangle
 };
 
 class TNQXRichTextControl : public QObject {
