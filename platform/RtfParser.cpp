@@ -32,7 +32,12 @@ enum class TWord {
     Pard, AlignLeft, AlignRight, AlignCenter, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, InTable,
     // breaks and symbols
-    Par, Line, Tab, Page, Sect, Cell, Row, NestCell, RowDefaults, CellX,
+    Par, Line, Tab, Page, Sect, Cell, Row, NestCell, NestRow, RowDefaults, CellX,
+    // tables and tab stops
+    TableDepth, RowGap, RowLeft, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight,
+    OtherBorder, BorderNone, BorderSingle, BorderDouble, BorderDotted, BorderDashed, BorderWidth,
+    BorderColour, TabPosition, TabBar, TabCenter, TabRight, TabDecimal, LeaderDot, LeaderHyphen,
+    LeaderUnderline, LeaderThick, LeaderEqual,
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     Zwj, Zwnj, LtrMark, RtlMark,
     // pictures
@@ -54,7 +59,7 @@ const QHash<QByteArray, TWord>& Words()
               "objdata", "objclass", "themedata", "colorschememapping", "latentstyles",
               "datastore", "generator", "atnid", "atnauthor", "do", "fldtype", "comment",
               "author", "operator", "title", "subject", "keywords", "doccomm", "buptim",
-              "creatim", "revtim", "printim"})
+              "creatim", "revtim", "printim", "nonesttables"})
             w.insert(name, TWord::SkipDestination);
         // Groups whose content is ordinary text for this reader.
         for (const char* name : {"shppict", "field", "fldrslt", "object", "result", "shp",
@@ -117,6 +122,45 @@ const QHash<QByteArray, TWord>& Words()
         w.insert("cell", TWord::Cell);
         w.insert("row", TWord::Row);
         w.insert("nestcell", TWord::NestCell);
+        w.insert("nestrow", TWord::NestRow);
+        w.insert("itap", TWord::TableDepth);
+        w.insert("trgaph", TWord::RowGap);
+        w.insert("trleft", TWord::RowLeft);
+        w.insert("clbrdrt", TWord::CellBorderTop);
+        w.insert("clbrdrl", TWord::CellBorderLeft);
+        w.insert("clbrdrb", TWord::CellBorderBottom);
+        w.insert("clbrdrr", TWord::CellBorderRight);
+        // Borders of rows and paragraphs: their style words must not reach a cell.
+        for (const char* name : {"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv",
+                                 "brdrt", "brdrl", "brdrb", "brdrr", "brdrbtw", "brdrbar", "box",
+                                 "chbrdr", "pgbrdrt", "pgbrdrl", "pgbrdrb", "pgbrdrr"})
+            w.insert(name, TWord::OtherBorder);
+        w.insert("brdrnone", TWord::BorderNone);
+        w.insert("brdrnil", TWord::BorderNone);
+        w.insert("brdrtbl", TWord::BorderNone);
+        for (const char* name : {"brdrs", "brdrth", "brdrsh", "brdrhair", "brdrtriple", "brdrengrave",
+                                 "brdremboss", "brdrinset", "brdroutset", "brdrwavy", "brdrwavydb",
+                                 "brdrtnthsg", "brdrthtnsg", "brdrtnthtnsg", "brdrtnthmg", "brdrthtnmg",
+                                 "brdrtnthtnmg", "brdrtnthlg", "brdrthtnlg", "brdrtnthtnlg",
+                                 "brdrdashsm", "brdrdashdd", "brdrframe"})
+            w.insert(name, TWord::BorderSingle);
+        w.insert("brdrdb", TWord::BorderDouble);
+        w.insert("brdrdot", TWord::BorderDotted);
+        w.insert("brdrdash", TWord::BorderDashed);
+        w.insert("brdrdashd", TWord::BorderDashed);
+        w.insert("brdrw", TWord::BorderWidth);
+        w.insert("brdrcf", TWord::BorderColour);
+        w.insert("tx", TWord::TabPosition);
+        w.insert("tb", TWord::TabBar);
+        w.insert("tqc", TWord::TabCenter);
+        w.insert("tqr", TWord::TabRight);
+        w.insert("tqdec", TWord::TabDecimal);
+        w.insert("tldot", TWord::LeaderDot);
+        w.insert("tlmdot", TWord::LeaderDot);
+        w.insert("tlhyph", TWord::LeaderHyphen);
+        w.insert("tlul", TWord::LeaderUnderline);
+        w.insert("tlth", TWord::LeaderThick);
+        w.insert("tleq", TWord::LeaderEqual);
         w.insert("trowd", TWord::RowDefaults);
         w.insert("cellx", TWord::CellX);
         w.insert("emdash", TWord::EmDash);
@@ -339,6 +383,11 @@ void TRtfParser::HandleSymbol(char ASymbol)
                 FPos = pos;
                 return;
             }
+            if (word.Word == "nesttableprops") {
+                FPos = pos;
+                FState.NestedRowProps = true;
+                return;
+            }
         }
         if (!FStack.empty())
             SkipGroup();
@@ -504,12 +553,82 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
     case TWord::Sect: EndParagraph(false); break;
     case TWord::Page: EndParagraph(true); break;
     case TWord::Line: AddChar(u'\u2028'); break;
-    case TWord::Tab:
-    case TWord::NestCell: AddChar(u'\t'); break;
-    case TWord::Cell: EndCell(); break;
-    case TWord::Row: EndRow(); break;
-    case TWord::RowDefaults: FRowDefinitionCells = 0; break;
-    case TWord::CellX: FRowDefinitionCells = std::min(FRowDefinitionCells + 1, kMaxTableColumns); break;
+    case TWord::Tab: AddChar(u'\t'); break;
+    case TWord::NestCell: EndCell(std::max(2, ParagraphDepth())); break;
+    case TWord::Cell: EndCell(1); break;
+    case TWord::Row: EndRow(1); break;
+    case TWord::NestRow: EndRow(std::max(2, int(FTables.size()))); break;
+    case TWord::TableDepth: para.TableDepth = std::clamp(AParam, 0, kMaxTableDepth); break;
+    case TWord::RowDefaults: CurrentRowDef() = TRowDef(); FState.BorderTarget = -1; break;
+    case TWord::RowGap: CurrentRowDef().GapTwips = std::clamp(AParam, 0, kMaxIndentTwips); break;
+    case TWord::RowLeft: CurrentRowDef().LeftTwips = ClampTwips(AParam); break;
+    case TWord::CellX: {
+        TRowDef& def = CurrentRowDef();
+        if (int(def.Cells.size()) < kMaxTableColumns) {
+            def.Pending.RightTwips = ClampTwips(AParam);
+            def.Cells.push_back(def.Pending);
+        }
+        def.Pending = TCellDef();
+        FState.BorderTarget = -1;
+        break;
+    }
+    case TWord::CellBorderTop: FState.BorderTarget = 0; break;
+    case TWord::CellBorderLeft: FState.BorderTarget = 1; break;
+    case TWord::CellBorderBottom: FState.BorderTarget = 2; break;
+    case TWord::CellBorderRight: FState.BorderTarget = 3; break;
+    case TWord::OtherBorder: FState.BorderTarget = -1; break;
+    case TWord::BorderNone:
+    case TWord::BorderSingle:
+    case TWord::BorderDouble:
+    case TWord::BorderDotted:
+    case TWord::BorderDashed:
+    case TWord::BorderWidth:
+    case TWord::BorderColour: {
+        if (FState.BorderTarget < 0)
+            break;
+        TBorder& border = CurrentRowDef().Pending.Borders[FState.BorderTarget];
+        switch (word) {
+        case TWord::BorderNone: border.Style = 0; break;
+        case TWord::BorderSingle: border.Style = 1; break;
+        case TWord::BorderDouble: border.Style = 2; break;
+        case TWord::BorderDotted: border.Style = 3; break;
+        case TWord::BorderDashed: border.Style = 4; break;
+        case TWord::BorderWidth: border.WidthTwips = std::clamp(AParam, 0, 255); break;
+        default: border.Colour = std::max(0, AParam); break;
+        }
+        break;
+    }
+    case TWord::TabCenter: para.PendingTabKind = 1; break;
+    case TWord::TabRight: para.PendingTabKind = 2; break;
+    case TWord::TabDecimal: para.PendingTabKind = 3; break;
+    case TWord::LeaderDot: para.PendingLeader = DotLeader; break;
+    case TWord::LeaderHyphen: para.PendingLeader = HyphenLeader; break;
+    case TWord::LeaderUnderline: para.PendingLeader = UnderlineLeader; break;
+    case TWord::LeaderThick: para.PendingLeader = ThickLeader; break;
+    case TWord::LeaderEqual: para.PendingLeader = EqualLeader; break;
+    case TWord::TabBar:
+        // A bar tab draws a line, it is no stop for text.
+        para.PendingTabKind = 0;
+        para.PendingLeader = NoLeader;
+        break;
+    case TWord::TabPosition:
+        if (para.Tabs.size() < 64 && AParam > 0) {
+            static constexpr QTextOption::TabType kTypes[] = {QTextOption::LeftTab, QTextOption::CenterTab,
+                                                              QTextOption::RightTab, QTextOption::DelimiterTab};
+            const int twips = std::min(AParam, kMaxIndentTwips);
+            QTextOption::Tab tab(TwipsToPixels96(twips), kTypes[para.PendingTabKind & 3],
+                                 para.PendingTabKind == 3 ? QChar(u'.') : QChar());
+            // Kept in order: a layout looks for the first stop past the pen.
+            auto at = std::upper_bound(para.Tabs.begin(), para.Tabs.end(), tab,
+                                       [](const QTextOption::Tab& A, const QTextOption::Tab& B) {
+                                           return A.position < B.position;
+                                       });
+            para.TabLeaders.insert(para.TabLeaders.begin() + (at - para.Tabs.begin()), para.PendingLeader);
+            para.Tabs.insert(at, tab);
+        }
+        para.PendingTabKind = 0;
+        para.PendingLeader = NoLeader;
+        break;
     case TWord::EmDash: AddChar(u'\u2014'); break;
     case TWord::EnDash: AddChar(u'\u2013'); break;
     case TWord::EmSpace: AddChar(u'\u2003'); break;
@@ -686,15 +805,27 @@ QTextBlockFormat TRtfParser::BlockFormat(const TParaState& AState) const
         format.setLineHeight(TwipsToPixels96(AState.LineTwips), QTextBlockFormat::MinimumHeight);
     else if (!AState.LineMultiple && AState.LineTwips < 0)
         format.setLineHeight(TwipsToPixels96(-AState.LineTwips), QTextBlockFormat::FixedHeight);
+    if (!AState.Tabs.empty()) {
+        format.setTabPositions(QList<QTextOption::Tab>(AState.Tabs.begin(), AState.Tabs.end()));
+        if (std::any_of(AState.TabLeaders.begin(), AState.TabLeaders.end(), [](auto A) { return A != NoLeader; })) {
+            QList<int> leaders(AState.TabLeaders.begin(), AState.TabLeaders.end());
+            format.setProperty(TRtfReader::TabLeadersProperty, QVariant::fromValue(leaders));
+        }
+    }
     return format;
 }
 
 // ---- structure -----------------------------------------------------------
 
+int TRtfParser::ParagraphDepth() const
+{
+    const TParaState& para = FState.Para;
+    return std::min(std::max(para.InTable ? 1 : 0, para.TableDepth), kMaxTableDepth);
+}
+
 void TRtfParser::EnsureContent()
 {
-    if (FState.Para.InTable || FTable)
-        EnterTableCell();
+    EnsureDepth(ParagraphDepth());
     if (FPendingParagraph) {
         Flush();
         FCursor.insertBlock();
@@ -704,47 +835,56 @@ void TRtfParser::EnsureContent()
     }
 }
 
-void TRtfParser::EnterTableCell()
+// Brings the open tables to ADepth levels, the innermost ready for text. A
+// table whose row is still open keeps the text that comes without \intbl.
+void TRtfParser::EnsureDepth(int ADepth)
 {
-    if (!FTable) {
-        if (FState.Para.InTable)
-            StartTable();
+    while (int(FTables.size()) > ADepth && FTables.back().RowEnded)
+        ExitTable();
+    PrepareTopCell();
+    while (int(FTables.size()) < ADepth)
+        StartTable();
+}
+
+void TRtfParser::PrepareTopCell()
+{
+    if (FTables.empty())
         return;
-    }
-    if (FRowEnded) {
-        if (FState.Para.InTable)
-            NewRow();
-        else
-            ExitTable();
-    } else if (FCellEnded) {
+    const TTableLevel& level = FTables.back();
+    if (level.RowEnded)
+        NewRow();
+    else if (level.CellEnded)
         NextCell();
-    }
 }
 
 void TRtfParser::NewRow()
 {
     Flush();
-    FTable->appendRows(1);
-    ++FRow;
-    FColumn = 0;
-    const int wanted = std::min(FRowDefinitionCells, kMaxTableColumns);
-    if (wanted > FTable->columns())
-        FTable->appendColumns(wanted - FTable->columns());
+    TTableLevel& level = FTables.back();
+    level.Table->appendRows(1);
+    ++level.Row;
+    level.Column = 0;
+    if (FTables.size() == 1) {
+        const int wanted = std::min(int(FRowDef.Cells.size()), kMaxTableColumns);
+        if (wanted > level.Table->columns())
+            level.Table->appendColumns(wanted - level.Table->columns());
+    }
     EnterCell();
 }
 
 void TRtfParser::NextCell()
 {
     Flush();
-    if (FColumn + 1 < FTable->columns()) {
-        ++FColumn;
-    } else if (FTable->columns() < kMaxTableColumns) {
-        FTable->appendColumns(1);
-        ++FColumn;
+    TTableLevel& level = FTables.back();
+    if (level.Column + 1 < level.Table->columns()) {
+        ++level.Column;
+    } else if (level.Table->columns() < kMaxTableColumns) {
+        level.Table->appendColumns(1);
+        ++level.Column;
     } else {
         // A row of too many cells: the surplus goes into the last cell.
-        FCursor = FTable->cellAt(FRow, FColumn).lastCursorPosition();
-        FCellEnded = false;
+        FCursor = level.Table->cellAt(level.Row, level.Column).lastCursorPosition();
+        level.CellEnded = false;
         FPendingParagraph = true;
         return;
     }
@@ -753,42 +893,121 @@ void TRtfParser::NextCell()
 
 void TRtfParser::EnterCell()
 {
-    FRowEnded = false;
-    FCellEnded = false;
+    TTableLevel& level = FTables.back();
+    level.RowEnded = false;
+    level.CellEnded = false;
     FPendingParagraph = false;
     FPendingPageBreak = false;
     FBlockPageBreak = false;
-    FCursor = FTable->cellAt(FRow, FColumn).firstCursorPosition();
+    FCursor = level.Table->cellAt(level.Row, level.Column).firstCursorPosition();
 }
 
 void TRtfParser::StartTable()
 {
     Flush();
+    if (!FTables.empty()) {
+        // A nested table follows what its cell holds so far.
+        TTableLevel& parent = FTables.back();
+        if (parent.RowEnded)
+            NewRow();
+        else if (parent.CellEnded)
+            NextCell();
+        if (FPendingParagraph) {
+            FCursor.insertBlock();
+            FPendingParagraph = false;
+        }
+    }
     QTextTableFormat format;
-    format.setBorder(1);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderBrush(QBrush(Qt::black));
+    // Cells draw the borders their definition gives, no others.
+    format.setBorder(0);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     format.setCellSpacing(0);
     format.setCellPadding(2);
     format.setBorderCollapse(true);
     format.setAlignment(Qt::AlignLeft);
-    const int columns = std::clamp(FRowDefinitionCells, 1, kMaxTableColumns);
-    FTable = FCursor.insertTable(1, columns, format);
-    FRow = 0;
-    FColumn = 0;
+    const int columns = FTables.empty() ? std::clamp(int(FRowDef.Cells.size()), 1, kMaxTableColumns) : 1;
+    TTableLevel level;
+    level.Table = FCursor.insertTable(1, columns, format);
+    FTables.push_back(std::move(level));
     EnterCell();
 }
 
 void TRtfParser::ExitTable()
 {
     Flush();
-    FCursor = FTable->lastCursorPosition();
+    TTableLevel& level = FTables.back();
+    QTextTableFormat format = level.Table->format();
+    // Columns follow the widths the rows define; a column none defines takes what is left.
+    bool anyWidth = false;
+    QList<QTextLength> widths;
+    for (int c = 0; c < level.Table->columns(); ++c) {
+        if (c < int(level.ColumnTwips.size()) && level.ColumnTwips[c] > 0) {
+            widths.append(QTextLength(QTextLength::FixedLength, TwipsToPixels96(level.ColumnTwips[c])));
+            anyWidth = true;
+        } else {
+            widths.append(QTextLength(QTextLength::VariableLength, 0));
+        }
+    }
+    if (anyWidth) {
+        format.setColumnWidthConstraints(widths);
+        level.Table->setFormat(format);
+    }
+    FCursor = level.Table->lastCursorPosition();
     FCursor.movePosition(QTextCursor::NextBlock);
-    FTable = nullptr;
-    FRowEnded = false;
-    FCellEnded = false;
+    FTables.pop_back();
+    if (!FTables.empty()) {
+        FTables.back().CellEnded = false;
+        FTables.back().RowEnded = false;
+    }
     FPendingParagraph = false;
     FBlockPageBreak = false;
+}
+
+void TRtfParser::ApplyRowDef(TTableLevel& ALevel, const TRowDef& ADef)
+{
+    QTextTable* table = ALevel.Table;
+    const int cells = std::min<int>(int(ADef.Cells.size()), table->columns());
+    int left = ADef.LeftTwips;
+    for (int c = 0; c < cells; ++c) {
+        const TCellDef& def = ADef.Cells[c];
+        const int width = std::clamp(def.RightTwips - left, 0, kMaxIndentTwips);
+        left = def.RightTwips;
+        if (int(ALevel.ColumnTwips.size()) <= c)
+            ALevel.ColumnTwips.resize(c + 1, 0);
+        if (ALevel.ColumnTwips[c] <= 0)
+            ALevel.ColumnTwips[c] = width;
+
+        QTextTableCell cell = table->cellAt(ALevel.Row, c);
+        if (cell.row() != ALevel.Row || cell.column() != c)
+            continue;
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        static constexpr QTextFrameFormat::BorderStyle kStyles[] = {
+            QTextFrameFormat::BorderStyle_None, QTextFrameFormat::BorderStyle_Solid,
+            QTextFrameFormat::BorderStyle_Double, QTextFrameFormat::BorderStyle_Dotted,
+            QTextFrameFormat::BorderStyle_Dashed};
+        for (int side = 0; side < 4; ++side) {
+            const TBorder& border = def.Borders[side];
+            const auto style = kStyles[border.Style % 5];
+            // A double line needs room for two strokes and the gap between.
+            double width = border.Style == 0 ? 0.0 : std::max(1.0, TwipsToPixels96(border.WidthTwips));
+            if (border.Style == 2)
+                width = std::max(width * 3, 3.0);
+            const QColor colour = border.Colour > 0 && border.Colour < int(FColors.size()) && FColors[border.Colour].isValid()
+                ? FColors[border.Colour] : QColor(Qt::black);
+            switch (side) {
+            case 0: format.setTopBorder(width); format.setTopBorderStyle(style); format.setTopBorderBrush(colour); break;
+            case 1: format.setLeftBorder(width); format.setLeftBorderStyle(style); format.setLeftBorderBrush(colour); break;
+            case 2: format.setBottomBorder(width); format.setBottomBorderStyle(style); format.setBottomBorderBrush(colour); break;
+            default: format.setRightBorder(width); format.setRightBorderStyle(style); format.setRightBorderBrush(colour); break;
+            }
+        }
+        if (ADef.GapTwips >= 0) {
+            const double gap = TwipsToPixels96(std::min(ADef.GapTwips, width / 2));
+            format.setLeftPadding(gap);
+            format.setRightPadding(gap);
+        }
+        cell.setFormat(format);
+    }
 }
 
 void TRtfParser::ApplyBlockFormat()
@@ -810,17 +1029,17 @@ void TRtfParser::EndParagraph(bool APageBreak)
     FPendingPageBreak = APageBreak;
 }
 
-void TRtfParser::EndCell()
+// Ends the open cell of the table at ADepth (1 = outermost); deeper tables
+// left open end with it. A cell is a cell even without \intbl.
+void TRtfParser::EndCell(int ADepth)
 {
     if (FState.Destination != TDestination::Text)
         return;
-    // A cell is a cell even without \intbl.
-    if (!FTable)
+    while (int(FTables.size()) > ADepth)
+        ExitTable();
+    PrepareTopCell();
+    while (int(FTables.size()) < ADepth)
         StartTable();
-    else if (FRowEnded)
-        NewRow();
-    else if (FCellEnded)
-        NextCell();
     if (FPendingParagraph) {
         Flush();
         FCursor.insertBlock();
@@ -828,20 +1047,24 @@ void TRtfParser::EndCell()
     }
     Flush();
     ApplyBlockFormat();
-    FCellEnded = true;
+    FTables.back().CellEnded = true;
 }
 
-void TRtfParser::EndRow()
+void TRtfParser::EndRow(int ADepth)
 {
-    if (FState.Destination != TDestination::Text || !FTable)
+    if (FState.Destination != TDestination::Text || int(FTables.size()) < ADepth)
         return;
-    if (!FCellEnded && !FRowEnded) {
+    while (int(FTables.size()) > ADepth)
+        ExitTable();
+    TTableLevel& level = FTables.back();
+    if (!level.CellEnded && !level.RowEnded) {
         Flush();
         ApplyBlockFormat();
     }
     FPendingParagraph = false;
-    FCellEnded = false;
-    FRowEnded = true;
+    level.CellEnded = false;
+    level.RowEnded = true;
+    ApplyRowDef(level, ADepth > 1 ? FNestedRowDef : FRowDef);
 }
 
 void TRtfParser::Finish()
@@ -861,8 +1084,14 @@ void TRtfParser::Finish()
         }
     }
     Flush();
-    if (!FPendingParagraph && !FRowEnded && !FCellEnded)
+    const bool open = FTables.empty() || (!FTables.back().RowEnded && !FTables.back().CellEnded);
+    if (!FPendingParagraph && open)
         ApplyBlockFormat();
+    // Column widths are set as tables close; the cursor stays where the text ended.
+    const QTextCursor cursor = FCursor;
+    while (!FTables.empty())
+        ExitTable();
+    FCursor = cursor;
 }
 
 // ---- destinations ----------------------------------------------------------

@@ -252,7 +252,9 @@ void TWriter::WriteTable(QTextTable* ATable)
     const int columns = ATable->columns();
     const QList<QTextLength> widths = ATable->format().columnWidthConstraints();
     std::vector<int> right(columns);
-    int x = 0;
+    // \cellx counts from the page margin, the first cell from \trleft.
+    constexpr int kRowLeftTwips = -108;
+    int x = kRowLeftTwips;
     for (int c = 0; c < columns; ++c) {
         int width = kTableWidthTwips / std::max(1, columns);
         if (widths.size() == columns) {
@@ -266,7 +268,7 @@ void TWriter::WriteTable(QTextTable* ATable)
         right[c] = x;
     }
     for (int r = 0; r < rows; ++r) {
-        FOut += "\\trowd\\trgaph108\\trleft-108";
+        FOut += "\\trowd\\trgaph108\\trleft" + QByteArray::number(kRowLeftTwips);
         for (int c = 0; c < columns; ++c) {
             FOut += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx";
             FOut += QByteArray::number(right[c]);

@@ -24,7 +24,7 @@ protected:
             GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
     }
 
-    // Prints ARtf to a PDF and returns pdftotext's text of all pages.
+    // Prints ARtf to a PDF and returns the text of all its pages.
     QString PrintedText(const QByteArray& ARtf, const QStringList& AExtra = {}, QString* APdf = nullptr)
     {
         const QString rtf = Dir.filePath(QStringLiteral("in.rtf"));
@@ -40,7 +40,8 @@ protected:
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         if (APdf)
             *APdf = pdf;
-        return QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        // In the order the page draws its text: cells row by row, not column by column.
+        return QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}));
     }
 
     QTemporaryDir Dir;
@@ -96,5 +97,128 @@ TEST_F(CliRichText, TableRowsAndTheParagraphAfterAreDrawn)
         for (int i = 1; i <= n; ++i)
             expected.append(i);
         EXPECT_EQ(found, expected) << rows << " rows";
+    }
+}
+
+namespace {
+
+struct TWordBox {
+    QString Text;
+    double Left = 0;
+    double Right = 0;
+    double Top = 0;
+};
+
+// pdftotext -bbox: every word with its edges in points.
+QList<TWordBox> WordBoxes(const QString& APdf)
+{
+    const QByteArray html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), APdf, QStringLiteral("-")});
+    QList<TWordBox> words;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("word")) {
+            TWordBox box;
+            box.Left = xml.attributes().value(QLatin1String("xMin")).toDouble();
+            box.Right = xml.attributes().value(QLatin1String("xMax")).toDouble();
+            box.Top = xml.attributes().value(QLatin1String("yMin")).toDouble();
+            box.Text = xml.readElementText();
+            words.append(box);
+        }
+    return words;
+}
+
+const TWordBox* Find(const QList<TWordBox>& AWords, const QString& AText)
+{
+    for (const TWordBox& w : AWords)
+        if (w.Text == AText)
+            return &w;
+    return nullptr;
+}
+
+constexpr double kPointsPerTwip = 1.0 / 20.0;
+
+} // namespace
+
+// A stop's kind decides which edge of the text after the tab sits on it.
+TEST_F(CliRichText, TabStopsPlaceTheTextAfterTheTab)
+{
+    const struct {
+        QByteArray Paragraph;
+        const char* Before;
+        const char* After;
+        int StopTwips;
+        char Edge; // l: the word starts there, r: it ends there, c: its middle
+    } cases[] = {
+        {"\\pard\\tx567 Aa\\tab Bb\\par", "Aa", "Bb", 567, 'l'},
+        {"\\pard\\tx3000 Cc\\tab Dd\\par", "Cc", "Dd", 3000, 'l'},
+        {"\\pard\\tx1000\\tx4000 Ee\\tab\\tab Ff\\par", "Ee", "Ff", 4000, 'l'},
+        {"\\pard\\tqr\\tx5000 Gg\\tab Hhhhhh\\par", "Gg", "Hhhhhh", 5000, 'r'},
+        {"\\pard\\tqc\\tldot\\tx6000 Ii\\tab Jjjjjj\\par", "Ii", "Jjjjjj", 6000, 'c'},
+        {"\\pard\\tqdec\\tlhyph\\tx4500 Kk\\tab 12.5\\par", "Kk", "12.5", 4500, 'd'},
+    };
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+    for (const auto& c : cases)
+        rtf += c.Paragraph;
+    rtf += '}';
+    QString pdf;
+    PrintedText(rtf, {}, &pdf);
+    const QList<TWordBox> words = WordBoxes(pdf);
+    for (const auto& c : cases) {
+        const TWordBox* before = Find(words, QString::fromLatin1(c.Before));
+        const TWordBox* after = Find(words, QString::fromLatin1(c.After));
+        ASSERT_TRUE(before && after) << c.Before;
+        // The paragraph starts at the content's left edge, where the word before the tab is.
+        const double stop = before->Left + c.StopTwips * kPointsPerTwip;
+        double edge = after->Left;
+        if (c.Edge == 'r')
+            edge = after->Right;
+        else if (c.Edge == 'c')
+            edge = (after->Left + after->Right) / 2;
+        else if (c.Edge == 'd')
+            edge = after->Left + (after->Right - after->Left) * 2.5 / 4; // "12.5": the point after two of four glyphs
+        EXPECT_NEAR(edge, stop, c.Edge == 'd' ? 2.5 : 1.0) << c.After;
+        EXPECT_NEAR(after->Top, before->Top, 0.5) << c.After;
+    }
+}
+
+// Tables from three writers' shapes: every word of nested tables and the text
+// around them, in reading order, on one page; columns as wide as \cellx says.
+TEST_F(CliRichText, NestedAndForeignTablesKeepTheirTextAndWidths)
+{
+    const struct {
+        const char* Fixture;
+        QStringList Words; // in reading order
+        const char* LeftWord;
+        const char* RightWord;
+        int ColumnTwips; // from LeftWord's column to RightWord's
+    } cases[] = {
+        {"nested_lo.rtf",
+         {"Heading", "Outer1a", "Before", "Inner11", "Inner11", "Inner12", "Inner12", "After", "inner1", "Outer3a",
+          "Inner32", "After", "inner3", "Closing"},
+         "Outer1a", "Before", 3000},
+        {"nested_word.rtf",
+         {"Title", "Word", "Cell", "1A", "1B", "1C", "3C", "Word", "outer", "right", "end", "After", "the", "table"},
+         "1A", "1B", 1500},
+        {"cocoa_table.rtf", {"Fruit", "Name", "Colour", "Count", "Apple", "Red", "12", "Cherry", "Dark", "30", "End"},
+         "Colour", "Count", 2880},
+    };
+    for (const auto& c : cases) {
+        QFile file(FixturePath(QStringLiteral("rtf/") + QLatin1String(c.Fixture)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Fixture;
+        QString pdf;
+        const QString text = PrintedText(file.readAll(), {}, &pdf);
+        const QStringList printed = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        qsizetype at = 0;
+        for (const QString& word : c.Words) {
+            const qsizetype found = printed.indexOf(word, at);
+            EXPECT_GE(found, 0) << c.Fixture << ": " << word.toStdString() << " missing or out of order";
+            if (found >= 0)
+                at = found + 1;
+        }
+        const QList<TWordBox> words = WordBoxes(pdf);
+        const TWordBox* left = Find(words, QString::fromLatin1(c.LeftWord));
+        const TWordBox* right = Find(words, QString::fromLatin1(c.RightWord));
+        ASSERT_TRUE(left && right) << c.Fixture;
+        EXPECT_NEAR(right->Left - left->Left, c.ColumnTwips * kPointsPerTwip, 1.5) << c.Fixture;
     }
 }

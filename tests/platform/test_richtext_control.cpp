@@ -354,3 +354,83 @@ TEST(RichTextControl, HostInterface)
     EXPECT_EQ(control->GetTextLength(), control->GetHandle()->TextLength());
     EXPECT_EQ(control->GetHandle()->PlainText(), QStringLiteral("[Title]\nPage [Page] of [PagesCount]"));
 }
+
+namespace {
+
+// Dark runs along the middle row of what a one-row table of two empty cells
+// draws at 96 dpi: each run is a vertical border line crossed. Their widths
+// and the colour of the darkest pixel come back too.
+struct TBorderScan {
+    std::vector<int> RunWidths;
+    QColor Darkest;
+};
+
+TBorderScan ScanTableBorders(const QByteArray& ACellDefinition)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+                           "\\trowd" + ACellDefinition + "\\cellx1440" + ACellDefinition + "\\cellx2880"
+                           "\\pard\\intbl\\cell\\pard\\intbl\\cell\\row}";
+    TNQXRichTextControl control;
+    control.LoadFromBytes(rtf);
+    TImageCanvas screen(QSize(400, 100), 96);
+    const TRectTwips rect{720, 720, 720 + 6000, 720 + 1440};
+    TFormatRange render{&screen.Canvas(), &screen.Canvas(), rect, rect, 0, -1};
+    control.FormatRange(render, true);
+    const QImage image = screen.Finish();
+    const int y = (render.RectTwips.Top + render.RectTwips.Bottom) / 2 * 96 / 1440;
+    TBorderScan scan;
+    int darkest = 255;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        const bool dark = qGray(pixel) < 200;
+        if (dark) {
+            ++run;
+            if (qGray(pixel) < darkest) {
+                darkest = qGray(pixel);
+                scan.Darkest = QColor(pixel);
+            }
+        } else if (run > 0) {
+            scan.RunWidths.push_back(run);
+            run = 0;
+        }
+    }
+    return scan;
+}
+
+} // namespace
+
+TEST(RichTextControl, CellBordersAsWritten)
+{
+    const QByteArray all = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+    const struct {
+        const char* Name;
+        QByteArray Definition;
+        size_t Lines;
+    } cases[] = {
+        {"no border words", "", 0},
+        {"brdrnone", "\\clbrdrt\\brdrnone\\clbrdrl\\brdrnone\\clbrdrb\\brdrnone\\clbrdrr\\brdrnone", 0},
+        {"row borders only", "\\trbrdrl\\brdrs\\trbrdrr\\brdrs", 0},
+        {"left sides only", "\\clbrdrl\\brdrs", 2},
+        {"single", all, 3},
+        {"double", "\\clbrdrl\\brdrdb\\clbrdrr\\brdrdb", 6},
+    };
+    for (const auto& c : cases) {
+        const TBorderScan scan = ScanTableBorders(c.Definition);
+        EXPECT_EQ(scan.RunWidths.size(), c.Lines) << c.Name;
+    }
+
+    const TBorderScan thin = ScanTableBorders(all + "\\brdrw10");
+    const TBorderScan thick = ScanTableBorders("\\clbrdrl\\brdrs\\brdrw90\\clbrdrr\\brdrs\\brdrw90");
+    ASSERT_EQ(thin.RunWidths.size(), 3u);
+    ASSERT_EQ(thick.RunWidths.size(), 3u);
+    EXPECT_LE(thin.RunWidths[1], 2);
+    EXPECT_GE(thick.RunWidths[1], 5); // 90 twips are 6 pixels at 96 dpi
+
+    const TBorderScan red = ScanTableBorders("\\clbrdrl\\brdrs\\brdrcf2\\clbrdrr\\brdrs\\brdrcf2");
+    ASSERT_EQ(red.RunWidths.size(), 3u);
+    EXPECT_GT(red.Darkest.red(), 200);
+    EXPECT_LT(red.Darkest.green(), 80);
+    const TBorderScan black = ScanTableBorders(all);
+    EXPECT_LT(black.Darkest.red(), 80);
+}
