@@ -269,6 +269,60 @@ void TNQXRichTextControl::BuildUnits()
             FUnits.push_back(unit);
         }
     }
+    for (TUnit& unit : FUnits)
+        unit.RowBottom = unit.Bottom;
+    for (size_t i = FUnits.size(); i-- > 0;)
+        if (FUnits[i].TableRow)
+            SplitRowIntoBands(i);
+}
+
+// Cuts the row unit at AIndex where no line of any of its cells (nested
+// tables' included) is cut: the bands a page may end between when the row
+// does not fit a page of its own.
+void TNQXRichTextControl::SplitRowIntoBands(size_t AIndex)
+{
+    const TUnit row = FUnits[AIndex];
+    QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+    std::vector<std::pair<double, double>> lines;
+    for (QTextBlock block = FDocument.findBlock(row.Start); block.isValid() && block.position() < row.End;
+         block = block.next()) {
+        const QTextLayout* textLayout = block.layout();
+        if (!textLayout)
+            continue;
+        const double blockTop = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < textLayout->lineCount(); ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            lines.emplace_back(blockTop + line.y(), blockTop + line.y() + line.height());
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<double> cuts;
+    double groupBottom = row.Top;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& [top, bottom] = lines[i];
+        if (i > 0 && top >= groupBottom - 1e-3 && groupBottom > row.Top && groupBottom < row.Bottom &&
+            (cuts.empty() || groupBottom > cuts.back()))
+            cuts.push_back(groupBottom);
+        groupBottom = std::max(groupBottom, bottom);
+    }
+    // One key position per band: a row has at least as many positions as lines.
+    if (cuts.empty() || int(cuts.size()) + 1 > row.End - row.Start)
+        return;
+    std::vector<TUnit> bands;
+    double top = row.Top;
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+        TUnit band = row;
+        band.Start = row.Start + int(k);
+        band.End = k < cuts.size() ? row.Start + int(k) + 1 : row.End;
+        band.Top = top;
+        band.Bottom = k < cuts.size() ? cuts[k] : row.Bottom;
+        band.RowStart = k == 0;
+        band.PageBreakBefore = k == 0 && row.PageBreakBefore;
+        top = band.Bottom;
+        bands.push_back(band);
+    }
+    FUnits.erase(FUnits.begin() + AIndex);
+    FUnits.insert(FUnits.begin() + AIndex, bands.begin(), bands.end());
 }
 
 int TNQXRichTextControl::UnitAt(int APosition) const
@@ -314,6 +368,10 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
     while (next < int(FUnits.size()) && FUnits[next].Start < last) {
         const TUnit& unit = FUnits[next];
         if (next > firstUnit && unit.PageBreakBefore)
+            break;
+        // A row is cut into its bands only when it starts the range and
+        // does not fit; otherwise it goes whole or not at all.
+        if (next > firstUnit && unit.RowStart && unit.RowBottom - top > heightPixels + slackPixels)
             break;
         if (unit.Bottom - top > heightPixels + slackPixels) {
             if (next > firstUnit)

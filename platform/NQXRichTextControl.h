@@ -91,11 +91,16 @@ private:
         double Bottom = 0;
         bool PageBreakBefore = false;
         bool TableRow = false;
+        // A row taller than a page is cut between its lines into bands; a
+        // band's Start is a position inside the row, only a key for ranges.
+        bool RowStart = true;
+        double RowBottom = 0; // of the whole row, on its first band
     };
 
     void ContentChanged();
     void EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels);
     void BuildUnits();
+    void SplitRowIntoBands(size_t AIndex);
     int UnitAt(int APosition) const;
 
     QTextDocument FDocument;

@@ -222,3 +222,26 @@ TEST_F(CliRichText, NestedAndForeignTablesKeepTheirTextAndWidths)
         EXPECT_NEAR(right->Left - left->Left, c.ColumnTwips * kPointsPerTwip, 1.5) << c.Fixture;
     }
 }
+
+// A row taller than a page goes on over the next pages, cut between lines:
+// every line of both cells is drawn once.
+TEST_F(CliRichText, RowTallerThanAPageIsCutBetweenLines)
+{
+    for (const int lines : {150, 400}) {
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 w0x\\par"
+                         "\\trowd\\clbrdrl\\brdrs\\cellx3000\\clbrdrl\\brdrs\\cellx6000\\pard\\intbl ";
+        for (int i = 1; i <= lines; ++i)
+            rtf += "w" + QByteArray::number(i) + "x\\par ";
+        rtf += "\\cell ";
+        for (int i = lines + 1; i <= lines + lines / 3; ++i)
+            rtf += "w" + QByteArray::number(i) + "x\\par ";
+        const int last = lines + lines / 3 + 1;
+        rtf += "\\cell\\row\\pard w" + QByteArray::number(last) + "x\\par}";
+        QList<int> found = NumberedWords(PrintedText(rtf));
+        std::sort(found.begin(), found.end());
+        QList<int> expected;
+        for (int i = 0; i <= last; ++i)
+            expected.append(i);
+        EXPECT_EQ(found, expected) << lines << " lines";
+    }
+}
