@@ -325,6 +325,97 @@ void TNQXRichTextControl::SplitRowIntoBands(size_t AIndex)
     FUnits.insert(FUnits.begin() + AIndex, bands.begin(), bands.end());
 }
 
+// The layout leaves a tab's gap empty; a stop with a leader fills it with
+// dots, hyphens, a line or a double line along the text's baseline. Drawn as
+// strokes, not characters, so the text layer holds the words alone.
+void TNQXRichTextControl::DrawTabLeaders(QPainter& APainter, int AFirst, int AEnd, double ATop, double ABottom)
+{
+    QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+    const double scale = FLayoutDpiX / 96.0;
+    for (QTextBlock block = FDocument.findBlock(AFirst); block.isValid() && block.position() < AEnd;
+         block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(TRtfReader::TabLeadersProperty))
+            continue;
+        const QList<int> leaders = format.property(TRtfReader::TabLeadersProperty).value<QList<int>>();
+        const QList<QTextOption::Tab> tabs = format.tabPositions();
+        const QTextLayout* textLayout = block.layout();
+        if (!textLayout)
+            continue;
+        const QString text = block.text();
+        const QRectF blockRect = layout->blockBoundingRect(block);
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] != QLatin1Char('\t'))
+                continue;
+            const QTextLine line = textLayout->lineForTextPosition(i);
+            if (!line.isValid())
+                continue;
+            const double lineTop = blockRect.top() + line.y();
+            if (lineTop < ATop - 1e-3 || lineTop + line.height() > ABottom + 1e-3)
+                continue;
+            const double from = line.cursorToX(i);
+            const double to = line.cursorToX(i + 1);
+            if (to - from < 1)
+                continue;
+            // The stop the tab went to: the first beyond where it began.
+            int leader = 0;
+            for (qsizetype k = 0; k < tabs.size() && k < leaders.size(); ++k)
+                if (tabs[k].position * scale > from + 0.5) {
+                    leader = leaders[k];
+                    break;
+                }
+            if (leader == 0)
+                continue;
+            // The colour of the tab character itself.
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + i + 1);
+            const QTextCharFormat charFormat = cursor.charFormat();
+            QColor colour = charFormat.foreground().color();
+            if (charFormat.foreground().style() == Qt::NoBrush)
+                colour = Qt::black;
+            const double em = std::max(1.0, line.ascent() * 0.9);
+            const double baseline = lineTop + line.ascent();
+            const double x0 = blockRect.left() + from + em * 0.15;
+            const double x1 = blockRect.left() + to - em * 0.15;
+            APainter.save();
+            APainter.setRenderHint(QPainter::Antialiasing, true);
+            QPen pen(colour, std::max(0.5, em * 0.07));
+            switch (leader) {
+            case 1: { // dots
+                APainter.setPen(Qt::NoPen);
+                APainter.setBrush(colour);
+                const double step = em * 0.33;
+                const double r = em * 0.05;
+                for (double x = x0 + step / 2; x < x1; x += step)
+                    APainter.drawEllipse(QPointF(x, baseline - r), r, r);
+                break;
+            }
+            case 2: { // hyphens
+                APainter.setPen(pen);
+                const double step = em * 0.5;
+                const double y = baseline - em * 0.3;
+                for (double x = x0; x + step * 0.6 < x1; x += step)
+                    APainter.drawLine(QPointF(x, y), QPointF(x + step * 0.6, y));
+                break;
+            }
+            case 4: // thick line
+                pen.setWidthF(pen.widthF() * 2.5);
+                [[fallthrough]];
+            case 3: // underline
+                APainter.setPen(pen);
+                APainter.drawLine(QPointF(x0, baseline + pen.widthF()), QPointF(x1, baseline + pen.widthF()));
+                break;
+            default: // equals signs
+                APainter.setPen(pen);
+                APainter.drawLine(QPointF(x0, baseline - em * 0.22), QPointF(x1, baseline - em * 0.22));
+                APainter.drawLine(QPointF(x0, baseline - em * 0.42), QPointF(x1, baseline - em * 0.42));
+                break;
+            }
+            APainter.restore();
+        }
+    }
+}
+
 int TNQXRichTextControl::UnitAt(int APosition) const
 {
     const auto it = std::upper_bound(FUnits.begin(), FUnits.end(), APosition,
@@ -406,6 +497,7 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
         context.clip = QRectF(-widthPixels, top + 0.5, 3 * widthPixels,
                               std::max(1e-3, chunkBottom - top - 1.0));
         FDocument.documentLayout()->draw(&painter, context);
+        DrawTabLeaders(painter, FUnits[firstUnit].Start, result, top, chunkBottom);
         painter.restore();
     }
     return result;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QIODevice;
+class QPainter;
 class TCanvas;
 class TStrings;
 
@@ -102,6 +103,7 @@ private:
     void BuildUnits();
     void SplitRowIntoBands(size_t AIndex);
     int UnitAt(int APosition) const;
+    void DrawTabLeaders(QPainter& APainter, int AFirst, int AEnd, double ATop, double ABottom);
 
     QTextDocument FDocument;
     std::unique_ptr<QImage> FLayoutDevice;

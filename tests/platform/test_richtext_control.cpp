@@ -434,3 +434,89 @@ TEST(RichTextControl, CellBordersAsWritten)
     const TBorderScan black = ScanTableBorders(all);
     EXPECT_LT(black.Darkest.red(), 80);
 }
+
+namespace {
+
+// What a tab leader draws between "A" at the left margin and "B" at a stop
+// at 4000 twips, on a 192-dpi image: the dark pixels in the gap, and per
+// pixel row of the gap its dark runs.
+struct TLeaderScan {
+    int DarkPixels = 0;
+    int MostRunsInARow = 0;
+    int LongestRun = 0;
+    int RowsWithALongRun = 0; // rows whose longest run spans half the gap
+    int Strokes = 0;          // groups of such rows, one above the other
+};
+
+TLeaderScan ScanLeader(const QByteArray& ALeaderWord)
+{
+    TNQXRichTextControl control;
+    control.LoadFromBytes("{\\rtf1\\ansi\\fs24\\pard" + ALeaderWord + "\\tx4000 A\\tab B\\par}");
+    constexpr int kDpi = 192;
+    TImageCanvas screen(QSize(800, 120), kDpi);
+    const TRectTwips rect{0, 0, 9000, 1440};
+    TFormatRange render{&screen.Canvas(), &screen.Canvas(), rect, rect, 0, -1};
+    control.FormatRange(render, true);
+    const QImage image = screen.Finish();
+    // From well after "A" to well before "B".
+    const int left = 600 * kDpi / 1440;
+    const int right = 3800 * kDpi / 1440;
+    const int bottom = render.RectTwips.Bottom * kDpi / 1440;
+    TLeaderScan scan;
+    bool previousLong = false;
+    for (int y = 0; y < bottom; ++y) {
+        int runs = 0;
+        int run = 0;
+        int longest = 0;
+        for (int x = left; x <= right + 1; ++x) {
+            const bool dark = x <= right && qGray(image.pixel(x, y)) < 160;
+            if (dark) {
+                ++scan.DarkPixels;
+                ++run;
+            } else if (run > 0) {
+                ++runs;
+                longest = std::max(longest, run);
+                run = 0;
+            }
+        }
+        scan.MostRunsInARow = std::max(scan.MostRunsInARow, runs);
+        scan.LongestRun = std::max(scan.LongestRun, longest);
+        const bool longRow = longest > (right - left) / 2;
+        if (longRow)
+            ++scan.RowsWithALongRun;
+        if (longRow && !previousLong)
+            ++scan.Strokes;
+        previousLong = longRow;
+    }
+    return scan;
+}
+
+} // namespace
+
+TEST(RichTextControl, TabLeadersFillTheGap)
+{
+    const int gap = (3800 - 600) * 192 / 1440;
+    const TLeaderScan none = ScanLeader("");
+    EXPECT_EQ(none.DarkPixels, 0);
+
+    const TLeaderScan dots = ScanLeader("\\tldot");
+    EXPECT_GE(dots.MostRunsInARow, 20);
+    EXPECT_LE(dots.LongestRun, 4);
+
+    const TLeaderScan hyphens = ScanLeader("\\tlhyph");
+    EXPECT_GE(hyphens.MostRunsInARow, 10);
+    EXPECT_GT(hyphens.LongestRun, dots.LongestRun);
+    EXPECT_LT(hyphens.LongestRun, gap / 4);
+
+    const TLeaderScan underline = ScanLeader("\\tlul");
+    const TLeaderScan thick = ScanLeader("\\tlth");
+    const TLeaderScan equals = ScanLeader("\\tleq");
+    for (const TLeaderScan* line : {&underline, &thick, &equals}) {
+        EXPECT_GT(line->LongestRun, gap * 9 / 10);
+        EXPECT_EQ(line->MostRunsInARow, 1);
+    }
+    EXPECT_EQ(underline.Strokes, 1);
+    EXPECT_EQ(thick.Strokes, 1);
+    EXPECT_GT(thick.RowsWithALongRun, underline.RowsWithALongRun);
+    EXPECT_EQ(equals.Strokes, 2);
+}
