@@ -166,12 +166,39 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
     FLayoutDpiX = ADpiX;
     FLayoutDpiY = ADpiY;
     FLayoutWidth = AWidthPixels;
+    FitTablesToWidth(AWidthPixels * 96.0 / ADpiY);
     FDocument.setTextWidth(AWidthPixels);
     // A width equal to the last one lays nothing out again; the device may have changed.
     FDocument.markContentsDirty(0, FDocument.characterCount());
     layout->documentSize(); // completes the layout
     BuildUnits();
     FLayoutValid = true;
+}
+
+// A table whose columns add up to more than the width would run off the
+// page: its columns keep their proportions and share the width instead.
+// Lengths of the document are in pixels at 96 per inch.
+void TNQXRichTextControl::FitTablesToWidth(double AWidth96)
+{
+    for (QTextFrame* frame : FDocument.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        double fixed = 0;
+        for (const QTextLength& length : widths)
+            if (length.type() == QTextLength::FixedLength)
+                fixed += length.rawValue();
+        const double margins = format.leftMargin() + format.rightMargin();
+        if (fixed <= 0 || fixed + margins <= AWidth96)
+            continue;
+        for (QTextLength& length : widths)
+            if (length.type() == QTextLength::FixedLength)
+                length = QTextLength(QTextLength::PercentageLength, length.rawValue() * 100.0 / fixed);
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+    }
 }
 
 // Cuts the laid-out document into the pieces a range may end between: the

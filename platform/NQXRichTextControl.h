@@ -100,6 +100,7 @@ private:
 
     void ContentChanged();
     void EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels);
+    void FitTablesToWidth(double AWidth96);
     void BuildUnits();
     void SplitRowIntoBands(size_t AIndex);
     int UnitAt(int APosition) const;

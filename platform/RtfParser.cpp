@@ -938,11 +938,18 @@ void TRtfParser::ExitTable()
     TTableLevel& level = FTables.back();
     QTextTableFormat format = level.Table->format();
     // Columns follow the widths the rows define; a column none defines takes what is left.
+    // A nested table shares its cell's width in the proportions of its columns:
+    // writers count its \cellx from different origins.
+    const bool nested = FTables.size() > 1;
+    int totalTwips = 0;
+    for (int c = 0; c < level.Table->columns() && c < int(level.ColumnTwips.size()); ++c)
+        totalTwips += std::max(0, level.ColumnTwips[c]);
     bool anyWidth = false;
     QList<QTextLength> widths;
     for (int c = 0; c < level.Table->columns(); ++c) {
         if (c < int(level.ColumnTwips.size()) && level.ColumnTwips[c] > 0) {
-            widths.append(QTextLength(QTextLength::FixedLength, TwipsToPixels96(level.ColumnTwips[c])));
+            widths.append(nested ? QTextLength(QTextLength::PercentageLength, level.ColumnTwips[c] * 100.0 / totalTwips)
+                                 : QTextLength(QTextLength::FixedLength, TwipsToPixels96(level.ColumnTwips[c])));
             anyWidth = true;
         } else {
             widths.append(QTextLength(QTextLength::VariableLength, 0));

@@ -197,8 +197,8 @@ TEST_F(CliRichText, NestedAndForeignTablesKeepTheirTextAndWidths)
           "Inner32", "After", "inner3", "Closing"},
          "Outer1a", "Before", 3000},
         {"nested_word.rtf",
-         {"Title", "Word", "Cell", "1A", "1B", "1C", "3C", "Word", "outer", "right", "end", "After", "the", "table"},
-         "1A", "1B", 1500},
+         {"Title", "Word", "Right", "side", "Cell", "1A", "1B", "1C", "3C", "Word", "outer", "right", "end", "After", "the", "table"},
+         "Word", "Right", 2500},
         {"cocoa_table.rtf", {"Fruit", "Name", "Colour", "Count", "Apple", "Red", "12", "Cherry", "Dark", "30", "End"},
          "Colour", "Count", 2880},
     };
@@ -244,4 +244,22 @@ TEST_F(CliRichText, RowTallerThanAPageIsCutBetweenLines)
             expected.append(i);
         EXPECT_EQ(found, expected) << lines << " lines";
     }
+}
+
+// Columns wider than the page together keep their proportions and share the
+// width: no cell runs off the sheet.
+TEST_F(CliRichText, TableWiderThanThePageSharesItsWidth)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\trowd\\cellx6000\\cellx12000\\cellx24000"
+                           "\\pard\\intbl Alpha\\cell Beta\\cell Gamma\\cell\\row\\pard after\\par}";
+    QString pdf;
+    PrintedText(rtf, {}, &pdf);
+    const QList<TWordBox> words = WordBoxes(pdf);
+    const TWordBox* alpha = Find(words, QStringLiteral("Alpha"));
+    const TWordBox* beta = Find(words, QStringLiteral("Beta"));
+    const TWordBox* gamma = Find(words, QStringLiteral("Gamma"));
+    ASSERT_TRUE(alpha && beta && gamma);
+    EXPECT_LT(gamma->Right, 595.0 - 20); // inside the A4 sheet's right margin
+    // 6000 : 6000 : 12000 twips
+    EXPECT_NEAR(gamma->Left - beta->Left, beta->Left - alpha->Left, 1.0);
 }
