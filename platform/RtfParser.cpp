@@ -33,6 +33,8 @@ enum class TWord {
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, InTable,
     // breaks and symbols
     Par, Line, Tab, Page, Sect, Cell, Row, NestCell, NestRow, RowDefaults, CellX,
+    // notes and shapes
+    Footnote, FootnoteMark, Shape, ShapeText, ShapeResult,
     // tables and tab stops
     TableDepth, RowGap, RowLeft, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight,
     OtherBorder, BorderNone, BorderSingle, BorderDouble, BorderDotted, BorderDashed, BorderWidth,
@@ -53,17 +55,16 @@ const QHash<QByteArray, TWord>& Words()
         w.insert("pict", TWord::Pict);
         for (const char* name :
              {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-              "footerl", "footerr", "footerf", "footnote", "annotation", "fldinst", "pn",
+              "footerl", "footerr", "footerf", "annotation", "fldinst", "pn",
               "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl", "xmlnstbl",
               "template", "private", "txe", "xe", "tc", "nonshppict", "bkmkstart", "bkmkend",
               "objdata", "objclass", "themedata", "colorschememapping", "latentstyles",
               "datastore", "generator", "atnid", "atnauthor", "do", "fldtype", "comment",
               "author", "operator", "title", "subject", "keywords", "doccomm", "buptim",
-              "creatim", "revtim", "printim", "nonesttables"})
+              "creatim", "revtim", "printim", "nonesttables", "sp"})
             w.insert(name, TWord::SkipDestination);
         // Groups whose content is ordinary text for this reader.
-        for (const char* name : {"shppict", "field", "fldrslt", "object", "result", "shp",
-                                 "shprslt", "pntext", "listtext", "rtf"})
+        for (const char* name : {"shppict", "field", "fldrslt", "object", "result", "pntext", "listtext", "rtf"})
             w.insert(name, TWord::Ignorable);
         w.insert("ansi", TWord::Ansi);
         w.insert("mac", TWord::Mac);
@@ -123,6 +124,11 @@ const QHash<QByteArray, TWord>& Words()
         w.insert("row", TWord::Row);
         w.insert("nestcell", TWord::NestCell);
         w.insert("nestrow", TWord::NestRow);
+        w.insert("footnote", TWord::Footnote);
+        w.insert("chftn", TWord::FootnoteMark);
+        w.insert("shp", TWord::Shape);
+        w.insert("shptxt", TWord::ShapeText);
+        w.insert("shprslt", TWord::ShapeResult);
         w.insert("itap", TWord::TableDepth);
         w.insert("trgaph", TWord::RowGap);
         w.insert("trleft", TWord::RowLeft);
@@ -383,6 +389,16 @@ void TRtfParser::HandleSymbol(char ASymbol)
                 FPos = pos;
                 return;
             }
+            if (word.Word == "shpinst") {
+                // A shape's properties are skipped group by group; its text is read.
+                FPos = pos;
+                return;
+            }
+            if (word.Word == "footnote") {
+                FPos = pos;
+                HandleWord("footnote", false, 0);
+                return;
+            }
             if (word.Word == "nesttableprops") {
                 FPos = pos;
                 FState.NestedRowProps = true;
@@ -555,6 +571,27 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
     case TWord::Line: AddChar(u'\u2028'); break;
     case TWord::Tab: AddChar(u'\t'); break;
     case TWord::NestCell: EndCell(std::max(2, ParagraphDepth())); break;
+    case TWord::Footnote:
+        // Notes print after the text, numbered as their marks.
+        if (!FStack.empty() && FDeferredNotes.size() < 10000) {
+            TGroupState state = FState;
+            state.Para = TParaState();
+            FDeferredNotes.push_back({FPos, FFootnoteCount, std::move(state)});
+        }
+        if (!FStack.empty())
+            SkipGroup();
+        break;
+    case TWord::FootnoteMark:
+        for (QChar c : QString::number(FNoteNumber > 0 ? FNoteNumber : ++FFootnoteCount))
+            AddChar(c.unicode());
+        break;
+    case TWord::Shape: FShapeHadText = false; break;
+    case TWord::ShapeText: FShapeHadText = true; break;
+    case TWord::ShapeResult:
+        // What a writer leaves for readers without shapes repeats the shape's text.
+        if (FShapeHadText && !FStack.empty())
+            SkipGroup();
+        break;
     case TWord::Cell: EndCell(1); break;
     case TWord::Row: EndRow(1); break;
     case TWord::NestRow: EndRow(std::max(2, int(FTables.size()))); break;
@@ -1099,6 +1136,61 @@ void TRtfParser::Finish()
     while (!FTables.empty())
         ExitTable();
     FCursor = cursor;
+    ReadDeferredNotes();
+}
+
+void TRtfParser::ReadDeferredNotes()
+{
+    std::vector<TDeferredNote> notes;
+    notes.swap(FDeferredNotes);
+    if (notes.empty())
+        return;
+    FCursor.movePosition(QTextCursor::End);
+    const std::vector<TGroupState> stack = FStack;
+    for (TDeferredNote& note : notes) {
+        // Each note is a group of its own, read as if it stood at the end.
+        FStack.assign(2, note.State);
+        FState = note.State;
+        FOverflowDepth = 0;
+        FUnicodeSkip = 0;
+        FPos = note.Position;
+        FNoteNumber = std::max(1, note.Number);
+        FPendingParagraph = true;
+        FPendingPageBreak = false;
+        while (!AtEnd() && FStack.size() >= 2) {
+            const char c = FData[FPos++];
+            switch (c) {
+            case '{': PushGroup(); break;
+            case '}': PopGroup(); break;
+            case '\\': ReadControl(); break;
+            case '\r':
+            case '\n':
+            case '\0': break;
+            default:
+                if (FState.Destination == TDestination::Picture) {
+                    PictureByte(static_cast<unsigned char>(c));
+                    break;
+                }
+                if (ConsumeSkip())
+                    break;
+                if (c == '\t')
+                    AddChar(u'\t');
+                else
+                    RouteByte(static_cast<unsigned char>(c));
+            }
+        }
+        Flush();
+        while (!FTables.empty())
+            ExitTable();
+        if (FPictureDepth >= 0) {
+            FPictureDepth = -1;
+            FinishPicture();
+        }
+        FState = note.State;
+        ApplyBlockFormat();
+    }
+    FNoteNumber = 0;
+    FStack = stack;
 }
 
 // ---- destinations ----------------------------------------------------------

@@ -159,6 +159,7 @@ private:
     TRowDef& CurrentRowDef() { return FState.NestedRowProps ? FNestedRowDef : FRowDef; }
     void ApplyBlockFormat();
     void Finish();
+    void ReadDeferredNotes();
     void FinishPicture();
 
     // Destinations
@@ -196,6 +197,16 @@ private:
     bool FPendingParagraph = false;
     bool FPendingPageBreak = false;
     bool FBlockPageBreak = false;
+
+    struct TDeferredNote {
+        qsizetype Position = 0; // just after \footnote
+        int Number = 0;
+        TGroupState State;
+    };
+    std::vector<TDeferredNote> FDeferredNotes;
+    int FFootnoteCount = 0;
+    int FNoteNumber = 0; // while a note is read: its number
+    bool FShapeHadText = false;
 
     std::vector<TTableLevel> FTables;
     TRowDef FRowDef;

@@ -233,7 +233,7 @@ TEST(RtfReader, TextOfHandMadeInput)
         {"escapes", "{\\rtf1 a\\\\b\\{c\\}}", QStringLiteral("a\\b{c}")},
         {"destinations", "{\\rtf1{\\*\\unknown skip{nested}}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}"
                          "{\\header H}{\\footnote F}visible}",
-         QStringLiteral("visible")},
+         QStringLiteral("visible\nF")},
         {"unknown words", "{\\rtf1 a\\foo b\\bar123 c\\baz-4 d}", QStringLiteral("abcd")},
         {"field result", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}", QStringLiteral("link")},
         {"hidden", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", QStringLiteral("abd")},
@@ -244,6 +244,14 @@ TEST(RtfReader, TextOfHandMadeInput)
         {"trailing data", QByteArray("{\\rtf1 a}\r\n\0garbage", 19), QStringLiteral("a")},
         {"other picture", "{\\rtf1 a{\\pict\\wmetafile8 0102}b}", QStringLiteral("ab")},
         {"binary picture", "{\\rtf1 a{\\pict\\pngblip\\bin3 }}}}b}", QStringLiteral("ab")},
+        {"footnotes after the text", "{\\rtf1 a{\\super\\chftn}{\\*\\footnote\\pard{\\super\\chftn} note one}\\par b"
+                                     "{\\chftn}{\\footnote\\pard\\chftn  note\\par two}\\par c}",
+         QStringLiteral("a1\nb2\nc\n1 note one\n2 note\ntwo")},
+        {"shape text once", "{\\rtf1 a {\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}{\\shptxt boxed}}"
+                            "{\\shprslt{\\*\\do\\dobxcolumn} boxed}} b}",
+         QStringLiteral("a boxed b")},
+        {"shape result without shape text", "{\\rtf1 a {\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}}{\\shprslt kept}} b}",
+         QStringLiteral("a kept b")},
     };
     for (const TTextCase& c : cases) {
         SCOPED_TRACE(c.Name);
