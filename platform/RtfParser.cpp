@@ -33,6 +33,7 @@ enum class TWord {
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, InTable,
     // breaks and symbols
     Par, Line, Tab, Page, Sect, Cell, Row, NestCell, NestRow, RowDefaults, CellX,
+    DefaultTab,
     // notes and shapes
     Footnote, FootnoteMark, Shape, ShapeText, ShapeResult,
     // tables and tab stops
@@ -124,6 +125,7 @@ const QHash<QByteArray, TWord>& Words()
         w.insert("row", TWord::Row);
         w.insert("nestcell", TWord::NestCell);
         w.insert("nestrow", TWord::NestRow);
+        w.insert("deftab", TWord::DefaultTab);
         w.insert("footnote", TWord::Footnote);
         w.insert("chftn", TWord::FootnoteMark);
         w.insert("shp", TWord::Shape);
@@ -276,8 +278,17 @@ TRtfParser::TRtfParser(QByteArrayView AData, QTextDocument& ADocument)
 {
 }
 
+void TRtfParser::SetDefaultTab(int ATwips)
+{
+    QTextOption option = FDocument.defaultTextOption();
+    option.setTabStopDistance(TwipsToPixels96(ATwips));
+    FDocument.setDefaultTextOption(option);
+}
+
 void TRtfParser::Run()
 {
+    // Without \deftab, stops are every half inch.
+    SetDefaultTab(720);
     FStack.reserve(64);
     while (!AtEnd() && !FDone) {
         const char c = FData[FPos++];
@@ -591,6 +602,10 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
         // What a writer leaves for readers without shapes repeats the shape's text.
         if (FShapeHadText && !FStack.empty())
             SkipGroup();
+        break;
+    case TWord::DefaultTab:
+        if (AHasParam && AParam > 0)
+            SetDefaultTab(std::min(AParam, kMaxIndentTwips));
         break;
     case TWord::Cell: EndCell(1); break;
     case TWord::Row: EndRow(1); break;

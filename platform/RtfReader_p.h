@@ -160,6 +160,7 @@ private:
     void ApplyBlockFormat();
     void Finish();
     void ReadDeferredNotes();
+    void SetDefaultTab(int ATwips);
     void FinishPicture();
 
     // Destinations

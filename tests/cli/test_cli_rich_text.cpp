@@ -155,8 +155,11 @@ TEST_F(CliRichText, TabStopsPlaceTheTextAfterTheTab)
         {"\\pard\\tqr\\tx5000 Gg\\tab Hhhhhh\\par", "Gg", "Hhhhhh", 5000, 'r'},
         {"\\pard\\tqc\\tldot\\tx6000 Ii\\tab Jjjjjj\\par", "Ii", "Jjjjjj", 6000, 'c'},
         {"\\pard\\tqdec\\tlhyph\\tx4500 Kk\\tab 12.5\\par", "Kk", "12.5", 4500, 'd'},
+        // No stop set: every \deftab from the paragraph's start.
+        {"\\pard Ll\\tab Mm\\par", "Ll", "Mm", 1000, 'l'},
+        {"\\pard\\tx400 Nn\\tab Oo\\tab Pp\\par", "Nn", "Pp", 1000, 'l'},
     };
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+    QByteArray rtf = "{\\rtf1\\ansi\\deftab1000{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
     for (const auto& c : cases)
         rtf += c.Paragraph;
     rtf += '}';
