@@ -296,19 +296,24 @@ void TNQXRichTextControl::BuildUnits()
             FUnits.push_back(unit);
         }
     }
-    for (TUnit& unit : FUnits)
+    std::vector<TUnit> units;
+    units.reserve(FUnits.size());
+    for (TUnit& unit : FUnits) {
         unit.RowBottom = unit.Bottom;
-    for (size_t i = FUnits.size(); i-- > 0;)
-        if (FUnits[i].TableRow)
-            SplitRowIntoBands(i);
+        if (unit.TableRow)
+            AppendRowBands(unit, units);
+        else
+            units.push_back(unit);
+    }
+    FUnits.swap(units);
 }
 
-// Cuts the row unit at AIndex where no line of any of its cells (nested
+// Appends the row unit ARow cut where no line of any of its cells (nested
 // tables' included) is cut: the bands a page may end between when the row
 // does not fit a page of its own.
-void TNQXRichTextControl::SplitRowIntoBands(size_t AIndex)
+void TNQXRichTextControl::AppendRowBands(const TUnit& ARow, std::vector<TUnit>& AUnits) const
 {
-    const TUnit row = FUnits[AIndex];
+    const TUnit& row = ARow;
     QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
     std::vector<std::pair<double, double>> lines;
     for (QTextBlock block = FDocument.findBlock(row.Start); block.isValid() && block.position() < row.End;
@@ -333,9 +338,10 @@ void TNQXRichTextControl::SplitRowIntoBands(size_t AIndex)
         groupBottom = std::max(groupBottom, bottom);
     }
     // One key position per band: a row has at least as many positions as lines.
-    if (cuts.empty() || int(cuts.size()) + 1 > row.End - row.Start)
+    if (cuts.empty() || int(cuts.size()) + 1 > row.End - row.Start) {
+        AUnits.push_back(row);
         return;
-    std::vector<TUnit> bands;
+    }
     double top = row.Top;
     for (size_t k = 0; k <= cuts.size(); ++k) {
         TUnit band = row;
@@ -346,10 +352,8 @@ void TNQXRichTextControl::SplitRowIntoBands(size_t AIndex)
         band.RowStart = k == 0;
         band.PageBreakBefore = k == 0 && row.PageBreakBefore;
         top = band.Bottom;
-        bands.push_back(band);
+        AUnits.push_back(band);
     }
-    FUnits.erase(FUnits.begin() + AIndex);
-    FUnits.insert(FUnits.begin() + AIndex, bands.begin(), bands.end());
 }
 
 // The layout leaves a tab's gap empty; a stop with a leader fills it with

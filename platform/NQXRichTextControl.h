@@ -102,7 +102,7 @@ private:
     void EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels);
     void FitTablesToWidth(double AWidth96);
     void BuildUnits();
-    void SplitRowIntoBands(size_t AIndex);
+    void AppendRowBands(const TUnit& ARow, std::vector<TUnit>& AUnits) const;
     int UnitAt(int APosition) const;
     void DrawTabLeaders(QPainter& APainter, int AFirst, int AEnd, double ATop, double ABottom);
 
