@@ -37,7 +37,7 @@ enum class TWord {
     // notes and shapes
     Footnote, FootnoteMark, Shape, ShapeText, ShapeResult,
     // tables and tab stops
-    TableDepth, RowGap, RowLeft, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight,
+    TableDepth, RowGap, RowLeft, CellShading, CellTop, CellMiddle, CellBottom, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight,
     OtherBorder, BorderNone, BorderSingle, BorderDouble, BorderDotted, BorderDashed, BorderWidth,
     BorderColour, TabPosition, TabBar, TabCenter, TabRight, TabDecimal, LeaderDot, LeaderHyphen,
     LeaderUnderline, LeaderThick, LeaderEqual,
@@ -132,6 +132,10 @@ const QHash<QByteArray, TWord>& Words()
         w.insert("shptxt", TWord::ShapeText);
         w.insert("shprslt", TWord::ShapeResult);
         w.insert("itap", TWord::TableDepth);
+        w.insert("clcbpat", TWord::CellShading);
+        w.insert("clvertalt", TWord::CellTop);
+        w.insert("clvertalc", TWord::CellMiddle);
+        w.insert("clvertalb", TWord::CellBottom);
         w.insert("trgaph", TWord::RowGap);
         w.insert("trleft", TWord::RowLeft);
         w.insert("clbrdrt", TWord::CellBorderTop);
@@ -624,6 +628,10 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
         FState.BorderTarget = -1;
         break;
     }
+    case TWord::CellShading: CurrentRowDef().Pending.Shading = std::max(0, AParam); break;
+    case TWord::CellTop: CurrentRowDef().Pending.VAlign = 0; break;
+    case TWord::CellMiddle: CurrentRowDef().Pending.VAlign = 1; break;
+    case TWord::CellBottom: CurrentRowDef().Pending.VAlign = 2; break;
     case TWord::CellBorderTop: FState.BorderTarget = 0; break;
     case TWord::CellBorderLeft: FState.BorderTarget = 1; break;
     case TWord::CellBorderBottom: FState.BorderTarget = 2; break;
@@ -1060,6 +1068,12 @@ void TRtfParser::ApplyRowDef(TTableLevel& ALevel, const TRowDef& ADef)
             default: format.setRightBorder(width); format.setRightBorderStyle(style); format.setRightBorderBrush(colour); break;
             }
         }
+        static constexpr QTextCharFormat::VerticalAlignment kVAlign[] = {
+            QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle, QTextCharFormat::AlignBottom};
+        if (def.VAlign != 0)
+            format.setVerticalAlignment(kVAlign[def.VAlign % 3]);
+        if (def.Shading > 0 && def.Shading < int(FColors.size()) && FColors[def.Shading].isValid())
+            format.setBackground(FColors[def.Shading]);
         if (ADef.GapTwips >= 0) {
             const double gap = TwipsToPixels96(std::min(ADef.GapTwips, width / 2));
             format.setLeftPadding(gap);

@@ -73,6 +73,8 @@ struct TBorder {
 struct TCellDef {
     int RightTwips = 0;
     TBorder Borders[4]; // top, left, bottom, right
+    int Shading = 0;            // \clcbpat colour index; 0 = none
+    std::uint8_t VAlign = 0;    // 0 top, 1 centre, 2 bottom
 };
 
 // A row's \trowd ... \cellx definition; it holds for every row until the next \trowd.

@@ -266,3 +266,24 @@ TEST_F(CliRichText, TableWiderThanThePageSharesItsWidth)
     // 6000 : 6000 : 12000 twips
     EXPECT_NEAR(gamma->Left - beta->Left, beta->Left - alpha->Left, 1.0);
 }
+
+// \clvertalc and \clvertalb place a short cell's text against its tall neighbour.
+TEST_F(CliRichText, CellTextSitsWhereTheCellAlignsIt)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\trowd\\cellx2000\\clvertalt\\cellx4000"
+                           "\\clvertalc\\cellx6000\\clvertalb\\cellx8000\\pard\\intbl one\\par two\\par three\\cell"
+                           " Top\\cell Mid\\cell Bottom\\cell\\row\\pard end\\par}";
+    QString pdf;
+    PrintedText(rtf, {}, &pdf);
+    const QList<TWordBox> words = WordBoxes(pdf);
+    const TWordBox* one = Find(words, QStringLiteral("one"));
+    const TWordBox* two = Find(words, QStringLiteral("two"));
+    const TWordBox* three = Find(words, QStringLiteral("three"));
+    const TWordBox* top = Find(words, QStringLiteral("Top"));
+    const TWordBox* mid = Find(words, QStringLiteral("Mid"));
+    const TWordBox* bottom = Find(words, QStringLiteral("Bottom"));
+    ASSERT_TRUE(one && two && three && top && mid && bottom);
+    EXPECT_NEAR(top->Top, one->Top, 0.5);
+    EXPECT_NEAR(mid->Top, two->Top, 1.0);
+    EXPECT_NEAR(bottom->Top, three->Top, 0.5);
+}

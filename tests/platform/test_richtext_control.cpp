@@ -433,6 +433,12 @@ TEST(RichTextControl, CellBordersAsWritten)
     EXPECT_LT(red.Darkest.green(), 80);
     const TBorderScan black = ScanTableBorders(all);
     EXPECT_LT(black.Darkest.red(), 80);
+
+    // Shading fills the cell and draws no line of its own.
+    const TBorderScan shaded = ScanTableBorders("\\clcbpat1");
+    EXPECT_EQ(shaded.RunWidths.size(), 1u);
+    ASSERT_FALSE(shaded.RunWidths.empty());
+    EXPECT_GE(shaded.RunWidths[0], 2 * 1440 * 96 / 1440 - 2); // both cells, black
 }
 
 namespace {
