@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTextBlockFormat>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextTable>
@@ -992,10 +993,85 @@ void TRtfParser::StartTable()
     EnterCell();
 }
 
+// Rows of different cell edges (a heading cell across the table, a row of
+// wider cells) share one grid of all their edges: a cell spans the columns
+// between its edges, its text and borders moved to the first of them.
+void TRtfParser::AlignRowsToOneGrid(TTableLevel& ALevel)
+{
+    constexpr int kSameEdgeTwips = 30;
+    QTextTable* table = ALevel.Table;
+    if (int(ALevel.RowEdges.size()) != table->rows())
+        return;
+    std::vector<int> grid;
+    int left = kMaxIndentTwips;
+    for (const auto& [rowLeft, rights] : ALevel.RowEdges) {
+        if (rights.empty())
+            return; // a row without a definition: nothing to align it by
+        left = std::min(left, rowLeft);
+        grid.insert(grid.end(), rights.begin(), rights.end());
+    }
+    std::sort(grid.begin(), grid.end());
+    std::vector<int> edges;
+    for (int x : grid)
+        if (edges.empty() || x > edges.back() + kSameEdgeTwips)
+            edges.push_back(x);
+    if (edges.empty() || int(edges.size()) > kMaxTableColumns || int(edges.size()) < table->columns())
+        return;
+    auto column = [&](int AEdge) {
+        int best = 0;
+        for (int i = 1; i < int(edges.size()); ++i)
+            if (std::abs(edges[i] - AEdge) < std::abs(edges[best] - AEdge))
+                best = i;
+        return best;
+    };
+    bool regular = true;
+    for (const auto& [rowLeft, rights] : ALevel.RowEdges) {
+        regular = regular && rights.size() == edges.size();
+        for (size_t c = 0; regular && c < rights.size(); ++c)
+            regular = column(rights[c]) == int(c);
+    }
+    if (!regular) {
+        if (int(edges.size()) > table->columns())
+            table->appendColumns(int(edges.size()) - table->columns());
+        for (int r = 0; r < table->rows(); ++r) {
+            const std::vector<int>& rights = ALevel.RowEdges[r].second;
+            std::vector<int> first(rights.size()), last(rights.size());
+            bool ordered = true;
+            for (size_t c = 0; c < rights.size(); ++c) {
+                first[c] = c == 0 ? 0 : last[c - 1] + 1;
+                last[c] = column(rights[c]);
+                ordered = ordered && first[c] <= last[c] && first[c] >= int(c);
+            }
+            if (!ordered)
+                continue; // edges out of order: the row keeps one cell per column
+            for (int c = int(rights.size()) - 1; c >= 0; --c) {
+                if (first[c] == c)
+                    continue;
+                QTextTableCell from = table->cellAt(r, c);
+                QTextTableCell to = table->cellAt(r, first[c]);
+                QTextCursor cursor = from.firstCursorPosition();
+                cursor.setPosition(from.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                const QTextDocumentFragment text = cursor.selection();
+                cursor.removeSelectedText();
+                to.setFormat(from.format());
+                from.setFormat(QTextTableCellFormat());
+                to.firstCursorPosition().insertFragment(text);
+            }
+            for (size_t c = 0; c < rights.size(); ++c)
+                if (last[c] > first[c])
+                    table->mergeCells(r, first[c], 1, last[c] - first[c] + 1);
+        }
+    }
+    ALevel.ColumnTwips.assign(edges.size(), 0);
+    for (size_t i = 0; i < edges.size(); ++i)
+        ALevel.ColumnTwips[i] = std::max(0, edges[i] - (i == 0 ? left : edges[i - 1]));
+}
+
 void TRtfParser::ExitTable()
 {
     Flush();
     TTableLevel& level = FTables.back();
+    AlignRowsToOneGrid(level);
     QTextTableFormat format = level.Table->format();
     // Columns follow the widths the rows define; a column none defines takes what is left.
     // A nested table shares its cell's width in the proportions of its columns:
@@ -1034,6 +1110,13 @@ void TRtfParser::ApplyRowDef(TTableLevel& ALevel, const TRowDef& ADef)
 {
     QTextTable* table = ALevel.Table;
     const int cells = std::min<int>(int(ADef.Cells.size()), table->columns());
+    if (int(ALevel.RowEdges.size()) <= ALevel.Row)
+        ALevel.RowEdges.resize(ALevel.Row + 1);
+    auto& edges = ALevel.RowEdges[ALevel.Row];
+    edges.first = ADef.LeftTwips;
+    edges.second.clear();
+    for (int c = 0; c < cells; ++c)
+        edges.second.push_back(ADef.Cells[c].RightTwips);
     int left = ADef.LeftTwips;
     for (int c = 0; c < cells; ++c) {
         const TCellDef& def = ADef.Cells[c];

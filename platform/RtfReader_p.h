@@ -93,6 +93,8 @@ struct TTableLevel {
     bool CellEnded = false;
     bool RowEnded = false;
     std::vector<int> ColumnTwips; // widths known so far, by column
+    // Each row's left edge and cells' right edges, as its definition gave them.
+    std::vector<std::pair<int, std::vector<int>>> RowEdges;
 };
 
 struct TGroupState {
@@ -158,6 +160,7 @@ private:
     void EndCell(int ADepth);
     void EndRow(int ADepth);
     void ApplyRowDef(TTableLevel& ALevel, const TRowDef& ADef);
+    void AlignRowsToOneGrid(TTableLevel& ALevel);
     TRowDef& CurrentRowDef() { return FState.NestedRowProps ? FNestedRowDef : FRowDef; }
     void ApplyBlockFormat();
     void Finish();

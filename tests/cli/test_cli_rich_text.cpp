@@ -287,3 +287,30 @@ TEST_F(CliRichText, CellTextSitsWhereTheCellAlignsIt)
     EXPECT_NEAR(mid->Top, two->Top, 1.0);
     EXPECT_NEAR(bottom->Top, three->Top, 0.5);
 }
+
+// Rows whose cells have different edges share one grid: a cell starts at
+// its own left edge whatever the other rows hold.
+TEST_F(CliRichText, RowsOfDifferentCellsShareOneGrid)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0"
+                           "\\trowd\\cellx6000\\pard\\intbl Heading\\cell\\row"
+                           "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl a1\\cell a2\\cell a3\\cell\\row"
+                           "\\trowd\\cellx4000\\cellx6000\\pard\\intbl wide\\cell b3\\cell\\row"
+                           "\\trowd\\cellx2000\\cellx6000\\pard\\intbl c1\\cell c23\\cell\\row\\pard end\\par}";
+    QString pdf;
+    const QString text = PrintedText(rtf, {}, &pdf);
+    const QStringList printed = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    EXPECT_EQ(printed.mid(printed.indexOf(QStringLiteral("Heading")), 9).join(u' '),
+              QStringLiteral("Heading a1 a2 a3 wide b3 c1 c23 end"));
+    const QList<TWordBox> words = WordBoxes(pdf);
+    const TWordBox* a1 = Find(words, QStringLiteral("a1"));
+    const TWordBox* a2 = Find(words, QStringLiteral("a2"));
+    const TWordBox* a3 = Find(words, QStringLiteral("a3"));
+    const TWordBox* b3 = Find(words, QStringLiteral("b3"));
+    const TWordBox* c23 = Find(words, QStringLiteral("c23"));
+    ASSERT_TRUE(a1 && a2 && a3 && b3 && c23);
+    EXPECT_NEAR(a2->Left - a1->Left, 2000 * kPointsPerTwip, 1.0);
+    EXPECT_NEAR(a3->Left - a1->Left, 4000 * kPointsPerTwip, 1.0);
+    EXPECT_NEAR(b3->Left, a3->Left, 0.5);
+    EXPECT_NEAR(c23->Left, a2->Left, 0.5);
+}
