@@ -61,7 +61,18 @@ TNQXRtfChunksArray TNQXTextBlockRenderer::MeasureRichText(const TNQXTextBlock& A
         const int next = control.Handle().FormatRange(range, false);
         if (next <= position)
             break; // no progress: the rest is not placed
-        chunks.push_back({position, next - position, TwipsToPixelsY(range.RectTwips.Bottom - range.RectTwips.Top)});
+        if (range.Clipped && chunks.empty() && AFirstHeightPixels < ANextHeightPixels) {
+            // What does not fit the rest of the first page starts on the next, whole.
+            chunks.push_back({position, 0, 0});
+            continue;
+        }
+        // Rounded up: the part must hold the bottom of its last line, or
+        // drawing it into its own rectangle would leave that line out.
+        const int heightTwips = range.RectTwips.Bottom - range.RectTwips.Top;
+        int heightPixels = TwipsToPixelsY(heightTwips);
+        if (PixelsToTwipsY(heightPixels) < heightTwips)
+            ++heightPixels;
+        chunks.push_back({position, next - position, heightPixels});
         position = next;
     }
     return chunks;

@@ -166,12 +166,39 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
     FLayoutDpiX = ADpiX;
     FLayoutDpiY = ADpiY;
     FLayoutWidth = AWidthPixels;
+    FitTablesToWidth(AWidthPixels * 96.0 / ADpiY);
     FDocument.setTextWidth(AWidthPixels);
     // A width equal to the last one lays nothing out again; the device may have changed.
     FDocument.markContentsDirty(0, FDocument.characterCount());
     layout->documentSize(); // completes the layout
     BuildUnits();
     FLayoutValid = true;
+}
+
+// A table whose columns add up to more than the width would run off the
+// page: its columns keep their proportions and share the width instead.
+// Lengths of the document are in pixels at 96 per inch.
+void TNQXRichTextControl::FitTablesToWidth(double AWidth96)
+{
+    for (QTextFrame* frame : FDocument.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        double fixed = 0;
+        for (const QTextLength& length : widths)
+            if (length.type() == QTextLength::FixedLength)
+                fixed += length.rawValue();
+        const double margins = format.leftMargin() + format.rightMargin();
+        if (fixed <= 0 || fixed + margins <= AWidth96)
+            continue;
+        for (QTextLength& length : widths)
+            if (length.type() == QTextLength::FixedLength)
+                length = QTextLength(QTextLength::PercentageLength, length.rawValue() * 100.0 / fixed);
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+    }
 }
 
 // Cuts the laid-out document into the pieces a range may end between: the
@@ -269,6 +296,155 @@ void TNQXRichTextControl::BuildUnits()
             FUnits.push_back(unit);
         }
     }
+    std::vector<TUnit> units;
+    units.reserve(FUnits.size());
+    for (TUnit& unit : FUnits) {
+        unit.RowBottom = unit.Bottom;
+        if (unit.TableRow)
+            AppendRowBands(unit, units);
+        else
+            units.push_back(unit);
+    }
+    FUnits.swap(units);
+}
+
+// Appends the row unit ARow cut where no line of any of its cells (nested
+// tables' included) is cut: the bands a page may end between when the row
+// does not fit a page of its own.
+void TNQXRichTextControl::AppendRowBands(const TUnit& ARow, std::vector<TUnit>& AUnits) const
+{
+    const TUnit& row = ARow;
+    QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+    std::vector<std::pair<double, double>> lines;
+    for (QTextBlock block = FDocument.findBlock(row.Start); block.isValid() && block.position() < row.End;
+         block = block.next()) {
+        const QTextLayout* textLayout = block.layout();
+        if (!textLayout)
+            continue;
+        const double blockTop = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < textLayout->lineCount(); ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            lines.emplace_back(blockTop + line.y(), blockTop + line.y() + line.height());
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<double> cuts;
+    double groupBottom = row.Top;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& [top, bottom] = lines[i];
+        if (i > 0 && top >= groupBottom - 1e-3 && groupBottom > row.Top && groupBottom < row.Bottom &&
+            (cuts.empty() || groupBottom > cuts.back()))
+            cuts.push_back(groupBottom);
+        groupBottom = std::max(groupBottom, bottom);
+    }
+    // One key position per band: a row has at least as many positions as lines.
+    if (cuts.empty() || int(cuts.size()) + 1 > row.End - row.Start) {
+        AUnits.push_back(row);
+        return;
+    }
+    double top = row.Top;
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+        TUnit band = row;
+        band.Start = row.Start + int(k);
+        band.End = k < cuts.size() ? row.Start + int(k) + 1 : row.End;
+        band.Top = top;
+        band.Bottom = k < cuts.size() ? cuts[k] : row.Bottom;
+        band.RowStart = k == 0;
+        band.PageBreakBefore = k == 0 && row.PageBreakBefore;
+        top = band.Bottom;
+        AUnits.push_back(band);
+    }
+}
+
+// The layout leaves a tab's gap empty; a stop with a leader fills it with
+// dots, hyphens, a line or a double line along the text's baseline. Drawn as
+// strokes, not characters, so the text layer holds the words alone.
+void TNQXRichTextControl::DrawTabLeaders(QPainter& APainter, int AFirst, int AEnd, double ATop, double ABottom)
+{
+    QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+    const double scale = FLayoutDpiX / 96.0;
+    for (QTextBlock block = FDocument.findBlock(AFirst); block.isValid() && block.position() < AEnd;
+         block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(TRtfReader::TabLeadersProperty))
+            continue;
+        const QList<int> leaders = format.property(TRtfReader::TabLeadersProperty).value<QList<int>>();
+        const QList<QTextOption::Tab> tabs = format.tabPositions();
+        const QTextLayout* textLayout = block.layout();
+        if (!textLayout)
+            continue;
+        const QString text = block.text();
+        const QRectF blockRect = layout->blockBoundingRect(block);
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] != QLatin1Char('\t'))
+                continue;
+            const QTextLine line = textLayout->lineForTextPosition(i);
+            if (!line.isValid())
+                continue;
+            const double lineTop = blockRect.top() + line.y();
+            if (lineTop < ATop - 1e-3 || lineTop + line.height() > ABottom + 1e-3)
+                continue;
+            const double from = line.cursorToX(i);
+            const double to = line.cursorToX(i + 1);
+            if (to - from < 1)
+                continue;
+            // The stop the tab went to: the first beyond where it began.
+            int leader = 0;
+            for (qsizetype k = 0; k < tabs.size() && k < leaders.size(); ++k)
+                if (tabs[k].position * scale > from + 0.5) {
+                    leader = leaders[k];
+                    break;
+                }
+            if (leader == 0)
+                continue;
+            // The colour of the tab character itself.
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + i + 1);
+            const QTextCharFormat charFormat = cursor.charFormat();
+            QColor colour = charFormat.foreground().color();
+            if (charFormat.foreground().style() == Qt::NoBrush)
+                colour = Qt::black;
+            const double em = std::max(1.0, line.ascent() * 0.9);
+            const double baseline = lineTop + line.ascent();
+            const double x0 = blockRect.left() + from + em * 0.15;
+            const double x1 = blockRect.left() + to - em * 0.15;
+            APainter.save();
+            APainter.setRenderHint(QPainter::Antialiasing, true);
+            QPen pen(colour, std::max(0.5, em * 0.07));
+            switch (leader) {
+            case 1: { // dots
+                APainter.setPen(Qt::NoPen);
+                APainter.setBrush(colour);
+                const double step = em * 0.33;
+                const double r = em * 0.05;
+                for (double x = x0 + step / 2; x < x1; x += step)
+                    APainter.drawEllipse(QPointF(x, baseline - r), r, r);
+                break;
+            }
+            case 2: { // hyphens
+                APainter.setPen(pen);
+                const double step = em * 0.5;
+                const double y = baseline - em * 0.3;
+                for (double x = x0; x + step * 0.6 < x1; x += step)
+                    APainter.drawLine(QPointF(x, y), QPointF(x + step * 0.6, y));
+                break;
+            }
+            case 4: // thick line
+                pen.setWidthF(pen.widthF() * 2.5);
+                [[fallthrough]];
+            case 3: // underline
+                APainter.setPen(pen);
+                APainter.drawLine(QPointF(x0, baseline + pen.widthF()), QPointF(x1, baseline + pen.widthF()));
+                break;
+            default: // equals signs
+                APainter.setPen(pen);
+                APainter.drawLine(QPointF(x0, baseline - em * 0.22), QPointF(x1, baseline - em * 0.22));
+                APainter.drawLine(QPointF(x0, baseline - em * 0.42), QPointF(x1, baseline - em * 0.42));
+                break;
+            }
+            APainter.restore();
+        }
+    }
 }
 
 int TNQXRichTextControl::UnitAt(int APosition) const
@@ -307,11 +483,19 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
     int next = firstUnit;
     // Rounding of twips to pixels must not reject a line that fits exactly.
     constexpr double kTolerance = 1e-6;
+    // A range is drawn into the rectangle it was measured for, which went
+    // through whole pixels and twips on the way: up to a pixel and a twip
+    // short. Drawing must not drop a line measuring placed.
+    const double slackPixels = ARender ? 1.0 + dpiY / kTwipsPerInch : kTolerance;
     while (next < int(FUnits.size()) && FUnits[next].Start < last) {
         const TUnit& unit = FUnits[next];
         if (next > firstUnit && unit.PageBreakBefore)
             break;
-        if (unit.Bottom - top > heightPixels + kTolerance) {
+        // A row is cut into its bands only when it starts the range and
+        // does not fit; otherwise it goes whole or not at all.
+        if (next > firstUnit && unit.RowStart && unit.RowBottom - top > heightPixels + slackPixels)
+            break;
+        if (unit.Bottom - top > heightPixels + slackPixels) {
             if (next > firstUnit)
                 break;
             clipped = true;
@@ -321,6 +505,7 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
         ++next;
     }
     const int result = next < int(FUnits.size()) ? std::min(FUnits[next].Start, last) : last;
+    ARange.Clipped = clipped;
     const double usedPixels = clipped ? heightPixels : bottom - top;
     const int usedTwips = int(std::ceil(usedPixels * kTwipsPerInch / dpiY - kTolerance));
     rect.Bottom = rect.Top + std::clamp(usedTwips, 0, std::max(0, rect.Height()));
@@ -343,6 +528,7 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
         context.clip = QRectF(-widthPixels, top + 0.5, 3 * widthPixels,
                               std::max(1e-3, chunkBottom - top - 1.0));
         FDocument.documentLayout()->draw(&painter, context);
+        DrawTabLeaders(painter, FUnits[firstUnit].Start, result, top, chunkBottom);
         painter.restore();
     }
     return result;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QIODevice;
+class QPainter;
 class TCanvas;
 class TStrings;
 
@@ -45,6 +46,7 @@ struct TFormatRange {
     TRectTwips PageRectTwips;        // the page around it; taken for the record only
     int FirstChar = 0;
     int LastChar = -1;               // first position after the range; -1 = the end
+    bool Clipped = false;            // set: the first line or row alone was taller than the rectangle
 };
 
 class TNQXRichTextControl : public QObject {
@@ -90,12 +92,19 @@ private:
         double Bottom = 0;
         bool PageBreakBefore = false;
         bool TableRow = false;
+        // A row taller than a page is cut between its lines into bands; a
+        // band's Start is a position inside the row, only a key for ranges.
+        bool RowStart = true;
+        double RowBottom = 0; // of the whole row, on its first band
     };
 
     void ContentChanged();
     void EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels);
+    void FitTablesToWidth(double AWidth96);
     void BuildUnits();
+    void AppendRowBands(const TUnit& ARow, std::vector<TUnit>& AUnits) const;
     int UnitAt(int APosition) const;
+    void DrawTabLeaders(QPainter& APainter, int AFirst, int AEnd, double ATop, double ABottom);
 
     QTextDocument FDocument;
     std::unique_ptr<QImage> FLayoutDevice;

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QTextBlockFormat>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextTable>
@@ -36,7 +37,15 @@ enum class TWord {
     Pard, AlignLeft, AlignRight, AlignCenter, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, InTable,
     // breaks and symbols
-    Par, Line, Tab, Page, Sect, Cell, Row, NestCell, RowDefaults, CellX,
+    Par, Line, Tab, Page, Sect, Cell, Row, NestCell, NestRow, RowDefaults, CellX,
+    DefaultTab,
+    // notes and shapes
+    Footnote, FootnoteMark, Shape, ShapeText, ShapeResult,
+    // tables and tab stops
+    TableDepth, RowGap, RowLeft, CellShading, CellTop, CellMiddle, CellBottom, CellBorderTop, CellBorderLeft, CellBorderBottom, CellBorderRight,
+    OtherBorder, BorderNone, BorderSingle, BorderDouble, BorderDotted, BorderDashed, BorderWidth,
+    BorderColour, TabPosition, TabBar, TabCenter, TabRight, TabDecimal, LeaderDot, LeaderHyphen,
+    LeaderUnderline, LeaderThick, LeaderEqual,
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     Zwj, Zwnj, LtrMark, RtlMark,
     // pictures
@@ -52,17 +61,16 @@ const QHash<QByteArray, TWord>& Words()
         w.insert("pict", TWord::Pict);
         for (const char* name :
              {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-              "footerl", "footerr", "footerf", "footnote", "annotation", "fldinst", "pn",
+              "footerl", "footerr", "footerf", "annotation", "fldinst", "pn",
               "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl", "xmlnstbl",
               "template", "private", "txe", "xe", "tc", "nonshppict", "bkmkstart", "bkmkend",
               "objdata", "objclass", "themedata", "colorschememapping", "latentstyles",
               "datastore", "generator", "atnid", "atnauthor", "do", "fldtype", "comment",
               "author", "operator", "title", "subject", "keywords", "doccomm", "buptim",
-              "creatim", "revtim", "printim"})
+              "creatim", "revtim", "printim", "nonesttables", "sp"})
             w.insert(name, TWord::SkipDestination);
         // Groups whose content is ordinary text for this reader.
-        for (const char* name : {"shppict", "field", "fldrslt", "object", "result", "shp",
-                                 "shprslt", "pntext", "listtext", "rtf"})
+        for (const char* name : {"shppict", "field", "fldrslt", "object", "result", "pntext", "listtext", "rtf"})
             w.insert(name, TWord::Ignorable);
         w.insert("ansi", TWord::Ansi);
         w.insert("mac", TWord::Mac);
@@ -121,6 +129,55 @@ const QHash<QByteArray, TWord>& Words()
         w.insert("cell", TWord::Cell);
         w.insert("row", TWord::Row);
         w.insert("nestcell", TWord::NestCell);
+        w.insert("nestrow", TWord::NestRow);
+        w.insert("deftab", TWord::DefaultTab);
+        w.insert("footnote", TWord::Footnote);
+        w.insert("chftn", TWord::FootnoteMark);
+        w.insert("shp", TWord::Shape);
+        w.insert("shptxt", TWord::ShapeText);
+        w.insert("shprslt", TWord::ShapeResult);
+        w.insert("itap", TWord::TableDepth);
+        w.insert("clcbpat", TWord::CellShading);
+        w.insert("clvertalt", TWord::CellTop);
+        w.insert("clvertalc", TWord::CellMiddle);
+        w.insert("clvertalb", TWord::CellBottom);
+        w.insert("trgaph", TWord::RowGap);
+        w.insert("trleft", TWord::RowLeft);
+        w.insert("clbrdrt", TWord::CellBorderTop);
+        w.insert("clbrdrl", TWord::CellBorderLeft);
+        w.insert("clbrdrb", TWord::CellBorderBottom);
+        w.insert("clbrdrr", TWord::CellBorderRight);
+        // Borders of rows and paragraphs: their style words must not reach a cell.
+        for (const char* name : {"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv",
+                                 "brdrt", "brdrl", "brdrb", "brdrr", "brdrbtw", "brdrbar", "box",
+                                 "chbrdr", "pgbrdrt", "pgbrdrl", "pgbrdrb", "pgbrdrr"})
+            w.insert(name, TWord::OtherBorder);
+        w.insert("brdrnone", TWord::BorderNone);
+        w.insert("brdrnil", TWord::BorderNone);
+        w.insert("brdrtbl", TWord::BorderNone);
+        for (const char* name : {"brdrs", "brdrth", "brdrsh", "brdrhair", "brdrtriple", "brdrengrave",
+                                 "brdremboss", "brdrinset", "brdroutset", "brdrwavy", "brdrwavydb",
+                                 "brdrtnthsg", "brdrthtnsg", "brdrtnthtnsg", "brdrtnthmg", "brdrthtnmg",
+                                 "brdrtnthtnmg", "brdrtnthlg", "brdrthtnlg", "brdrtnthtnlg",
+                                 "brdrdashsm", "brdrdashdd", "brdrframe"})
+            w.insert(name, TWord::BorderSingle);
+        w.insert("brdrdb", TWord::BorderDouble);
+        w.insert("brdrdot", TWord::BorderDotted);
+        w.insert("brdrdash", TWord::BorderDashed);
+        w.insert("brdrdashd", TWord::BorderDashed);
+        w.insert("brdrw", TWord::BorderWidth);
+        w.insert("brdrcf", TWord::BorderColour);
+        w.insert("tx", TWord::TabPosition);
+        w.insert("tb", TWord::TabBar);
+        w.insert("tqc", TWord::TabCenter);
+        w.insert("tqr", TWord::TabRight);
+        w.insert("tqdec", TWord::TabDecimal);
+        w.insert("tldot", TWord::LeaderDot);
+        w.insert("tlmdot", TWord::LeaderDot);
+        w.insert("tlhyph", TWord::LeaderHyphen);
+        w.insert("tlul", TWord::LeaderUnderline);
+        w.insert("tlth", TWord::LeaderThick);
+        w.insert("tleq", TWord::LeaderEqual);
         w.insert("trowd", TWord::RowDefaults);
         w.insert("cellx", TWord::CellX);
         w.insert("emdash", TWord::EmDash);
@@ -278,8 +335,17 @@ TRtfParser::TRtfParser(QByteArrayView AData, QTextDocument& ADocument)
 {
 }
 
+void TRtfParser::SetDefaultTab(int ATwips)
+{
+    QTextOption option = FDocument.defaultTextOption();
+    option.setTabStopDistance(TwipsToPixels96(ATwips));
+    FDocument.setDefaultTextOption(option);
+}
+
 void TRtfParser::Run()
 {
+    // Without \deftab, stops are every half inch.
+    SetDefaultTab(720);
     FStack.reserve(64);
     while (!AtEnd() && !FDone) {
         const char c = FData[FPos++];
@@ -390,6 +456,21 @@ void TRtfParser::HandleSymbol(char ASymbol)
             const TControlWord word = ReadWord(FData, pos);
             if (word.Word == "shppict") {
                 FPos = pos;
+                return;
+            }
+            if (word.Word == "shpinst") {
+                // A shape's properties are skipped group by group; its text is read.
+                FPos = pos;
+                return;
+            }
+            if (word.Word == "footnote") {
+                FPos = pos;
+                HandleWord("footnote", false, 0);
+                return;
+            }
+            if (word.Word == "nesttableprops") {
+                FPos = pos;
+                FState.NestedRowProps = true;
                 return;
             }
         }
@@ -565,12 +646,111 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
     case TWord::Sect: EndParagraph(false); break;
     case TWord::Page: EndParagraph(true); break;
     case TWord::Line: AddChar(u'\u2028'); break;
-    case TWord::Tab:
-    case TWord::NestCell: AddChar(u'\t'); break;
-    case TWord::Cell: EndCell(); break;
-    case TWord::Row: EndRow(); break;
-    case TWord::RowDefaults: FRowDefinitionCells = 0; break;
-    case TWord::CellX: FRowDefinitionCells = std::min(FRowDefinitionCells + 1, kMaxTableColumns); break;
+    case TWord::Tab: AddChar(u'\t'); break;
+    case TWord::NestCell: EndCell(std::max(2, ParagraphDepth())); break;
+    case TWord::Footnote:
+        // Notes print after the text, numbered as their marks.
+        if (!FStack.empty() && FDeferredNotes.size() < 10000) {
+            TGroupState state = FState;
+            state.Para = TParaState();
+            FDeferredNotes.push_back({FPos, FFootnoteCount, std::move(state)});
+        }
+        if (!FStack.empty())
+            SkipGroup();
+        break;
+    case TWord::FootnoteMark:
+        for (QChar c : QString::number(FNoteNumber > 0 ? FNoteNumber : ++FFootnoteCount))
+            AddChar(c.unicode());
+        break;
+    case TWord::Shape: FShapeHadText = false; break;
+    case TWord::ShapeText: FShapeHadText = true; break;
+    case TWord::ShapeResult:
+        // What a writer leaves for readers without shapes repeats the shape's text.
+        if (FShapeHadText && !FStack.empty())
+            SkipGroup();
+        break;
+    case TWord::DefaultTab:
+        if (AHasParam && AParam > 0)
+            SetDefaultTab(std::min(AParam, kMaxIndentTwips));
+        break;
+    case TWord::Cell: EndCell(1); break;
+    case TWord::Row: EndRow(1); break;
+    case TWord::NestRow: EndRow(std::max(2, int(FTables.size()))); break;
+    case TWord::TableDepth: para.TableDepth = std::clamp(AParam, 0, kMaxTableDepth); break;
+    case TWord::RowDefaults: CurrentRowDef() = TRowDef(); FState.BorderTarget = -1; break;
+    case TWord::RowGap: CurrentRowDef().GapTwips = std::clamp(AParam, 0, kMaxIndentTwips); break;
+    case TWord::RowLeft: CurrentRowDef().LeftTwips = ClampTwips(AParam); break;
+    case TWord::CellX: {
+        TRowDef& def = CurrentRowDef();
+        if (int(def.Cells.size()) < kMaxTableColumns) {
+            def.Pending.RightTwips = ClampTwips(AParam);
+            def.Cells.push_back(def.Pending);
+        }
+        def.Pending = TCellDef();
+        FState.BorderTarget = -1;
+        break;
+    }
+    case TWord::CellShading: CurrentRowDef().Pending.Shading = std::max(0, AParam); break;
+    case TWord::CellTop: CurrentRowDef().Pending.VAlign = 0; break;
+    case TWord::CellMiddle: CurrentRowDef().Pending.VAlign = 1; break;
+    case TWord::CellBottom: CurrentRowDef().Pending.VAlign = 2; break;
+    case TWord::CellBorderTop: FState.BorderTarget = 0; break;
+    case TWord::CellBorderLeft: FState.BorderTarget = 1; break;
+    case TWord::CellBorderBottom: FState.BorderTarget = 2; break;
+    case TWord::CellBorderRight: FState.BorderTarget = 3; break;
+    case TWord::OtherBorder: FState.BorderTarget = -1; break;
+    case TWord::BorderNone:
+    case TWord::BorderSingle:
+    case TWord::BorderDouble:
+    case TWord::BorderDotted:
+    case TWord::BorderDashed:
+    case TWord::BorderWidth:
+    case TWord::BorderColour: {
+        if (FState.BorderTarget < 0)
+            break;
+        TBorder& border = CurrentRowDef().Pending.Borders[FState.BorderTarget];
+        switch (word) {
+        case TWord::BorderNone: border.Style = 0; break;
+        case TWord::BorderSingle: border.Style = 1; break;
+        case TWord::BorderDouble: border.Style = 2; break;
+        case TWord::BorderDotted: border.Style = 3; break;
+        case TWord::BorderDashed: border.Style = 4; break;
+        case TWord::BorderWidth: border.WidthTwips = std::clamp(AParam, 0, 255); break;
+        default: border.Colour = std::max(0, AParam); break;
+        }
+        break;
+    }
+    case TWord::TabCenter: para.PendingTabKind = 1; break;
+    case TWord::TabRight: para.PendingTabKind = 2; break;
+    case TWord::TabDecimal: para.PendingTabKind = 3; break;
+    case TWord::LeaderDot: para.PendingLeader = DotLeader; break;
+    case TWord::LeaderHyphen: para.PendingLeader = HyphenLeader; break;
+    case TWord::LeaderUnderline: para.PendingLeader = UnderlineLeader; break;
+    case TWord::LeaderThick: para.PendingLeader = ThickLeader; break;
+    case TWord::LeaderEqual: para.PendingLeader = EqualLeader; break;
+    case TWord::TabBar:
+        // A bar tab draws a line, it is no stop for text.
+        para.PendingTabKind = 0;
+        para.PendingLeader = NoLeader;
+        break;
+    case TWord::TabPosition:
+        if (para.Tabs.size() < 64 && AParam > 0) {
+            static constexpr QTextOption::TabType kTypes[] = {QTextOption::LeftTab, QTextOption::CenterTab,
+                                                              QTextOption::RightTab, QTextOption::DelimiterTab};
+            const int twips = std::min(AParam, kMaxIndentTwips);
+            QTextOption::Tab tab(TwipsToPixels96(twips), kTypes[para.PendingTabKind & 3],
+                                 para.PendingTabKind == 3 ? QChar(u'.') : QChar());
+            // Kept in order: a layout looks for the first stop past the pen.
+            auto at = std::upper_bound(para.Tabs.begin(), para.Tabs.end(), tab,
+                                       [](const QTextOption::Tab& A, const QTextOption::Tab& B) {
+                                           return A.position < B.position;
+                                       });
+            para.TabLeaders.insert(para.TabLeaders.begin() + (at - para.Tabs.begin()), para.PendingLeader);
+            para.Tabs.insert(at, tab);
+        }
+        para.PendingTabKind = 0;
+        para.PendingLeader = NoLeader;
+        break;
     case TWord::EmDash: AddChar(u'\u2014'); break;
     case TWord::EnDash: AddChar(u'\u2013'); break;
     case TWord::EmSpace: AddChar(u'\u2003'); break;
@@ -762,15 +942,27 @@ QTextBlockFormat TRtfParser::BlockFormat(const TParaState& AState) const
         format.setLineHeight(TwipsToPixels96(AState.LineTwips), QTextBlockFormat::MinimumHeight);
     else if (!AState.LineMultiple && AState.LineTwips < 0)
         format.setLineHeight(TwipsToPixels96(-AState.LineTwips), QTextBlockFormat::FixedHeight);
+    if (!AState.Tabs.empty()) {
+        format.setTabPositions(QList<QTextOption::Tab>(AState.Tabs.begin(), AState.Tabs.end()));
+        if (std::any_of(AState.TabLeaders.begin(), AState.TabLeaders.end(), [](auto A) { return A != NoLeader; })) {
+            QList<int> leaders(AState.TabLeaders.begin(), AState.TabLeaders.end());
+            format.setProperty(TRtfReader::TabLeadersProperty, QVariant::fromValue(leaders));
+        }
+    }
     return format;
 }
 
 // ---- structure -----------------------------------------------------------
 
+int TRtfParser::ParagraphDepth() const
+{
+    const TParaState& para = FState.Para;
+    return std::min(std::max(para.InTable ? 1 : 0, para.TableDepth), kMaxTableDepth);
+}
+
 void TRtfParser::EnsureContent()
 {
-    if (FState.Para.InTable || FTable)
-        EnterTableCell();
+    EnsureDepth(ParagraphDepth());
     if (FPendingParagraph) {
         Flush();
         FCursor.insertBlock();
@@ -780,47 +972,56 @@ void TRtfParser::EnsureContent()
     }
 }
 
-void TRtfParser::EnterTableCell()
+// Brings the open tables to ADepth levels, the innermost ready for text. A
+// table whose row is still open keeps the text that comes without \intbl.
+void TRtfParser::EnsureDepth(int ADepth)
 {
-    if (!FTable) {
-        if (FState.Para.InTable)
-            StartTable();
+    while (int(FTables.size()) > ADepth && FTables.back().RowEnded)
+        ExitTable();
+    PrepareTopCell();
+    while (int(FTables.size()) < ADepth)
+        StartTable();
+}
+
+void TRtfParser::PrepareTopCell()
+{
+    if (FTables.empty())
         return;
-    }
-    if (FRowEnded) {
-        if (FState.Para.InTable)
-            NewRow();
-        else
-            ExitTable();
-    } else if (FCellEnded) {
+    const TTableLevel& level = FTables.back();
+    if (level.RowEnded)
+        NewRow();
+    else if (level.CellEnded)
         NextCell();
-    }
 }
 
 void TRtfParser::NewRow()
 {
     Flush();
-    FTable->appendRows(1);
-    ++FRow;
-    FColumn = 0;
-    const int wanted = std::min(FRowDefinitionCells, kMaxTableColumns);
-    if (wanted > FTable->columns())
-        FTable->appendColumns(wanted - FTable->columns());
+    TTableLevel& level = FTables.back();
+    level.Table->appendRows(1);
+    ++level.Row;
+    level.Column = 0;
+    if (FTables.size() == 1) {
+        const int wanted = std::min(int(FRowDef.Cells.size()), kMaxTableColumns);
+        if (wanted > level.Table->columns())
+            level.Table->appendColumns(wanted - level.Table->columns());
+    }
     EnterCell();
 }
 
 void TRtfParser::NextCell()
 {
     Flush();
-    if (FColumn + 1 < FTable->columns()) {
-        ++FColumn;
-    } else if (FTable->columns() < kMaxTableColumns) {
-        FTable->appendColumns(1);
-        ++FColumn;
+    TTableLevel& level = FTables.back();
+    if (level.Column + 1 < level.Table->columns()) {
+        ++level.Column;
+    } else if (level.Table->columns() < kMaxTableColumns) {
+        level.Table->appendColumns(1);
+        ++level.Column;
     } else {
         // A row of too many cells: the surplus goes into the last cell.
-        FCursor = FTable->cellAt(FRow, FColumn).lastCursorPosition();
-        FCellEnded = false;
+        FCursor = level.Table->cellAt(level.Row, level.Column).lastCursorPosition();
+        level.CellEnded = false;
         FPendingParagraph = true;
         return;
     }
@@ -829,42 +1030,216 @@ void TRtfParser::NextCell()
 
 void TRtfParser::EnterCell()
 {
-    FRowEnded = false;
-    FCellEnded = false;
+    TTableLevel& level = FTables.back();
+    level.RowEnded = false;
+    level.CellEnded = false;
     FPendingParagraph = false;
     FPendingPageBreak = false;
     FBlockPageBreak = false;
-    FCursor = FTable->cellAt(FRow, FColumn).firstCursorPosition();
+    FCursor = level.Table->cellAt(level.Row, level.Column).firstCursorPosition();
 }
 
 void TRtfParser::StartTable()
 {
     Flush();
+    if (!FTables.empty()) {
+        // A nested table follows what its cell holds so far.
+        TTableLevel& parent = FTables.back();
+        if (parent.RowEnded)
+            NewRow();
+        else if (parent.CellEnded)
+            NextCell();
+        if (FPendingParagraph) {
+            FCursor.insertBlock();
+            FPendingParagraph = false;
+        }
+    }
     QTextTableFormat format;
-    format.setBorder(1);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderBrush(QBrush(Qt::black));
+    // Cells draw the borders their definition gives, no others.
+    format.setBorder(0);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     format.setCellSpacing(0);
     format.setCellPadding(2);
     format.setBorderCollapse(true);
     format.setAlignment(Qt::AlignLeft);
-    const int columns = std::clamp(FRowDefinitionCells, 1, kMaxTableColumns);
-    FTable = FCursor.insertTable(1, columns, format);
-    FRow = 0;
-    FColumn = 0;
+    const int columns = FTables.empty() ? std::clamp(int(FRowDef.Cells.size()), 1, kMaxTableColumns) : 1;
+    TTableLevel level;
+    level.Table = FCursor.insertTable(1, columns, format);
+    FTables.push_back(std::move(level));
     EnterCell();
+}
+
+// Rows of different cell edges (a heading cell across the table, a row of
+// wider cells) share one grid of all their edges: a cell spans the columns
+// between its edges, its text and borders moved to the first of them.
+void TRtfParser::AlignRowsToOneGrid(TTableLevel& ALevel)
+{
+    constexpr int kSameEdgeTwips = 30;
+    QTextTable* table = ALevel.Table;
+    if (int(ALevel.RowEdges.size()) != table->rows())
+        return;
+    std::vector<int> grid;
+    int left = kMaxIndentTwips;
+    for (const auto& [rowLeft, rights] : ALevel.RowEdges) {
+        if (rights.empty())
+            return; // a row without a definition: nothing to align it by
+        left = std::min(left, rowLeft);
+        grid.insert(grid.end(), rights.begin(), rights.end());
+    }
+    std::sort(grid.begin(), grid.end());
+    std::vector<int> edges;
+    for (int x : grid)
+        if (edges.empty() || x > edges.back() + kSameEdgeTwips)
+            edges.push_back(x);
+    if (edges.empty() || int(edges.size()) > kMaxTableColumns || int(edges.size()) < table->columns())
+        return;
+    auto column = [&](int AEdge) {
+        int best = 0;
+        for (int i = 1; i < int(edges.size()); ++i)
+            if (std::abs(edges[i] - AEdge) < std::abs(edges[best] - AEdge))
+                best = i;
+        return best;
+    };
+    bool regular = true;
+    for (const auto& [rowLeft, rights] : ALevel.RowEdges) {
+        regular = regular && rights.size() == edges.size();
+        for (size_t c = 0; regular && c < rights.size(); ++c)
+            regular = column(rights[c]) == int(c);
+    }
+    if (!regular) {
+        if (int(edges.size()) > table->columns())
+            table->appendColumns(int(edges.size()) - table->columns());
+        for (int r = 0; r < table->rows(); ++r) {
+            const std::vector<int>& rights = ALevel.RowEdges[r].second;
+            std::vector<int> first(rights.size()), last(rights.size());
+            bool ordered = true;
+            for (size_t c = 0; c < rights.size(); ++c) {
+                first[c] = c == 0 ? 0 : last[c - 1] + 1;
+                last[c] = column(rights[c]);
+                ordered = ordered && first[c] <= last[c] && first[c] >= int(c);
+            }
+            if (!ordered)
+                continue; // edges out of order: the row keeps one cell per column
+            for (int c = int(rights.size()) - 1; c >= 0; --c) {
+                if (first[c] == c)
+                    continue;
+                QTextTableCell from = table->cellAt(r, c);
+                QTextTableCell to = table->cellAt(r, first[c]);
+                QTextCursor cursor = from.firstCursorPosition();
+                cursor.setPosition(from.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                const QTextDocumentFragment text = cursor.selection();
+                cursor.removeSelectedText();
+                to.setFormat(from.format());
+                from.setFormat(QTextTableCellFormat());
+                to.firstCursorPosition().insertFragment(text);
+            }
+            for (size_t c = 0; c < rights.size(); ++c)
+                if (last[c] > first[c])
+                    table->mergeCells(r, first[c], 1, last[c] - first[c] + 1);
+        }
+    }
+    ALevel.ColumnTwips.assign(edges.size(), 0);
+    for (size_t i = 0; i < edges.size(); ++i)
+        ALevel.ColumnTwips[i] = std::max(0, edges[i] - (i == 0 ? left : edges[i - 1]));
 }
 
 void TRtfParser::ExitTable()
 {
     Flush();
-    FCursor = FTable->lastCursorPosition();
+    TTableLevel& level = FTables.back();
+    AlignRowsToOneGrid(level);
+    QTextTableFormat format = level.Table->format();
+    // Columns follow the widths the rows define; a column none defines takes what is left.
+    // A nested table shares its cell's width in the proportions of its columns:
+    // writers count its \cellx from different origins.
+    const bool nested = FTables.size() > 1;
+    int totalTwips = 0;
+    for (int c = 0; c < level.Table->columns() && c < int(level.ColumnTwips.size()); ++c)
+        totalTwips += std::max(0, level.ColumnTwips[c]);
+    bool anyWidth = false;
+    QList<QTextLength> widths;
+    for (int c = 0; c < level.Table->columns(); ++c) {
+        if (c < int(level.ColumnTwips.size()) && level.ColumnTwips[c] > 0) {
+            widths.append(nested ? QTextLength(QTextLength::PercentageLength, level.ColumnTwips[c] * 100.0 / totalTwips)
+                                 : QTextLength(QTextLength::FixedLength, TwipsToPixels96(level.ColumnTwips[c])));
+            anyWidth = true;
+        } else {
+            widths.append(QTextLength(QTextLength::VariableLength, 0));
+        }
+    }
+    if (anyWidth) {
+        format.setColumnWidthConstraints(widths);
+        level.Table->setFormat(format);
+    }
+    FCursor = level.Table->lastCursorPosition();
     FCursor.movePosition(QTextCursor::NextBlock);
-    FTable = nullptr;
-    FRowEnded = false;
-    FCellEnded = false;
+    FTables.pop_back();
+    if (!FTables.empty()) {
+        FTables.back().CellEnded = false;
+        FTables.back().RowEnded = false;
+    }
     FPendingParagraph = false;
     FBlockPageBreak = false;
+}
+
+void TRtfParser::ApplyRowDef(TTableLevel& ALevel, const TRowDef& ADef)
+{
+    QTextTable* table = ALevel.Table;
+    const int cells = std::min<int>(int(ADef.Cells.size()), table->columns());
+    if (int(ALevel.RowEdges.size()) <= ALevel.Row)
+        ALevel.RowEdges.resize(ALevel.Row + 1);
+    auto& edges = ALevel.RowEdges[ALevel.Row];
+    edges.first = ADef.LeftTwips;
+    edges.second.clear();
+    for (int c = 0; c < cells; ++c)
+        edges.second.push_back(ADef.Cells[c].RightTwips);
+    int left = ADef.LeftTwips;
+    for (int c = 0; c < cells; ++c) {
+        const TCellDef& def = ADef.Cells[c];
+        const int width = std::clamp(def.RightTwips - left, 0, kMaxIndentTwips);
+        left = def.RightTwips;
+        if (int(ALevel.ColumnTwips.size()) <= c)
+            ALevel.ColumnTwips.resize(c + 1, 0);
+        if (ALevel.ColumnTwips[c] <= 0)
+            ALevel.ColumnTwips[c] = width;
+
+        QTextTableCell cell = table->cellAt(ALevel.Row, c);
+        if (cell.row() != ALevel.Row || cell.column() != c)
+            continue;
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        static constexpr QTextFrameFormat::BorderStyle kStyles[] = {
+            QTextFrameFormat::BorderStyle_None, QTextFrameFormat::BorderStyle_Solid,
+            QTextFrameFormat::BorderStyle_Double, QTextFrameFormat::BorderStyle_Dotted,
+            QTextFrameFormat::BorderStyle_Dashed};
+        for (int side = 0; side < 4; ++side) {
+            const TBorder& border = def.Borders[side];
+            const auto style = kStyles[border.Style % 5];
+            // A double line needs room for two strokes and the gap between.
+            double width = border.Style == 0 ? 0.0 : std::max(1.0, TwipsToPixels96(border.WidthTwips));
+            if (border.Style == 2)
+                width = std::max(width * 3, 3.0);
+            const QColor colour = border.Colour > 0 && border.Colour < int(FColors.size()) && FColors[border.Colour].isValid()
+                ? FColors[border.Colour] : QColor(Qt::black);
+            switch (side) {
+            case 0: format.setTopBorder(width); format.setTopBorderStyle(style); format.setTopBorderBrush(colour); break;
+            case 1: format.setLeftBorder(width); format.setLeftBorderStyle(style); format.setLeftBorderBrush(colour); break;
+            case 2: format.setBottomBorder(width); format.setBottomBorderStyle(style); format.setBottomBorderBrush(colour); break;
+            default: format.setRightBorder(width); format.setRightBorderStyle(style); format.setRightBorderBrush(colour); break;
+            }
+        }
+        static constexpr QTextCharFormat::VerticalAlignment kVAlign[] = {
+            QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle, QTextCharFormat::AlignBottom};
+        if (def.VAlign != 0)
+            format.setVerticalAlignment(kVAlign[def.VAlign % 3]);
+        if (def.Shading > 0 && def.Shading < int(FColors.size()) && FColors[def.Shading].isValid())
+            format.setBackground(FColors[def.Shading]);
+        if (ADef.GapTwips >= 0) {
+            const double gap = TwipsToPixels96(std::min(ADef.GapTwips, width / 2));
+            format.setLeftPadding(gap);
+            format.setRightPadding(gap);
+        }
+        cell.setFormat(format);
+    }
 }
 
 void TRtfParser::ApplyBlockFormat()
@@ -886,17 +1261,17 @@ void TRtfParser::EndParagraph(bool APageBreak)
     FPendingPageBreak = APageBreak;
 }
 
-void TRtfParser::EndCell()
+// Ends the open cell of the table at ADepth (1 = outermost); deeper tables
+// left open end with it. A cell is a cell even without \intbl.
+void TRtfParser::EndCell(int ADepth)
 {
     if (FState.Destination != TDestination::Text)
         return;
-    // A cell is a cell even without \intbl.
-    if (!FTable)
+    while (int(FTables.size()) > ADepth)
+        ExitTable();
+    PrepareTopCell();
+    while (int(FTables.size()) < ADepth)
         StartTable();
-    else if (FRowEnded)
-        NewRow();
-    else if (FCellEnded)
-        NextCell();
     if (FPendingParagraph) {
         Flush();
         FCursor.insertBlock();
@@ -904,20 +1279,24 @@ void TRtfParser::EndCell()
     }
     Flush();
     ApplyBlockFormat();
-    FCellEnded = true;
+    FTables.back().CellEnded = true;
 }
 
-void TRtfParser::EndRow()
+void TRtfParser::EndRow(int ADepth)
 {
-    if (FState.Destination != TDestination::Text || !FTable)
+    if (FState.Destination != TDestination::Text || int(FTables.size()) < ADepth)
         return;
-    if (!FCellEnded && !FRowEnded) {
+    while (int(FTables.size()) > ADepth)
+        ExitTable();
+    TTableLevel& level = FTables.back();
+    if (!level.CellEnded && !level.RowEnded) {
         Flush();
         ApplyBlockFormat();
     }
     FPendingParagraph = false;
-    FCellEnded = false;
-    FRowEnded = true;
+    level.CellEnded = false;
+    level.RowEnded = true;
+    ApplyRowDef(level, ADepth > 1 ? FNestedRowDef : FRowDef);
 }
 
 void TRtfParser::Finish()
@@ -937,8 +1316,69 @@ void TRtfParser::Finish()
         }
     }
     Flush();
-    if (!FPendingParagraph && !FRowEnded && !FCellEnded)
+    const bool open = FTables.empty() || (!FTables.back().RowEnded && !FTables.back().CellEnded);
+    if (!FPendingParagraph && open)
         ApplyBlockFormat();
+    // Column widths are set as tables close; the cursor stays where the text ended.
+    const QTextCursor cursor = FCursor;
+    while (!FTables.empty())
+        ExitTable();
+    FCursor = cursor;
+    ReadDeferredNotes();
+}
+
+void TRtfParser::ReadDeferredNotes()
+{
+    std::vector<TDeferredNote> notes;
+    notes.swap(FDeferredNotes);
+    if (notes.empty())
+        return;
+    FCursor.movePosition(QTextCursor::End);
+    const std::vector<TGroupState> stack = FStack;
+    for (TDeferredNote& note : notes) {
+        // Each note is a group of its own, read as if it stood at the end.
+        FStack.assign(2, note.State);
+        FState = note.State;
+        FOverflowDepth = 0;
+        FUnicodeSkip = 0;
+        FPos = note.Position;
+        FNoteNumber = std::max(1, note.Number);
+        FPendingParagraph = true;
+        FPendingPageBreak = false;
+        while (!AtEnd() && FStack.size() >= 2) {
+            const char c = FData[FPos++];
+            switch (c) {
+            case '{': PushGroup(); break;
+            case '}': PopGroup(); break;
+            case '\\': ReadControl(); break;
+            case '\r':
+            case '\n':
+            case '\0': break;
+            default:
+                if (FState.Destination == TDestination::Picture) {
+                    PictureByte(static_cast<unsigned char>(c));
+                    break;
+                }
+                if (ConsumeSkip())
+                    break;
+                if (c == '\t')
+                    AddChar(u'\t');
+                else
+                    RouteByte(static_cast<unsigned char>(c));
+            }
+        }
+        Flush();
+        while (!FTables.empty())
+            ExitTable();
+        if (FPictureDepth >= 0) {
+            FPictureDepth = -1;
+            FinishPicture();
+        }
+        FState = note.State;
+        ApplyBlockFormat();
+    }
+    FNoteNumber = 0;
+    FStack = stack;
 }
 
 // ---- destinations ----------------------------------------------------------

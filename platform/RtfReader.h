@@ -26,6 +26,11 @@ public:
     // bytes are not UTF-8; CR LF, LF and CR end lines; trailing zero bytes are dropped.
     static void ReadPlainText(QByteArrayView AData, QTextDocument& ADocument);
 
+    // A paragraph's tab leaders, a QList<int> of TTabLeader values, one per
+    // tab position of the block format, when any tab has one: 1 dots,
+    // 2 hyphens, 3 underline, 4 thick line, 5 equals signs.
+    static constexpr int TabLeadersProperty = 0x100000 + 0x51;
+
     // The font of text that names none (plain text, RTF without a font table).
     static QString DefaultFontFamily();
     static constexpr double DefaultPlainPointSize = 10.0;

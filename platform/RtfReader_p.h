@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,8 @@ namespace RtfDetail {
 constexpr int kMaxSavedDepth = 4096;
 // Rows of more cells than this put the surplus into the last cell.
 constexpr int kMaxTableColumns = 63;
+// Tables nested deeper than this hold the deeper cells' text as paragraphs.
+constexpr int kMaxTableDepth = 16;
 
 // Pictures are kept at the resolution they print at in their frame, and a
 // document's pictures together within a budget: once it is tight a picture
@@ -60,6 +63,48 @@ struct TParaState {
     int LineTwips = 0;      // \sl
     bool LineMultiple = false;
     bool InTable = false;
+    int TableDepth = 0;     // \itap
+    std::vector<QTextOption::Tab> Tabs;
+    std::vector<std::uint8_t> TabLeaders; // one per tab: TTabLeader
+    int PendingTabKind = 0; // 0 left, 1 centre, 2 right, 3 decimal; for the next \tx
+    std::uint8_t PendingLeader = 0;
+};
+
+// A tab's leader, drawn in the gap the tab leaves.
+enum TTabLeader : std::uint8_t { NoLeader, DotLeader, HyphenLeader, UnderlineLeader, ThickLeader, EqualLeader };
+
+struct TBorder {
+    // 0 none, then QTextFrameFormat's solid, double, dotted, dashed
+    std::uint8_t Style = 0;
+    int WidthTwips = 0; // 0: the writer's default hairline
+    int Colour = 0;     // colour table index; 0 = automatic
+};
+
+struct TCellDef {
+    int RightTwips = 0;
+    TBorder Borders[4]; // top, left, bottom, right
+    int Shading = 0;            // \clcbpat colour index; 0 = none
+    std::uint8_t VAlign = 0;    // 0 top, 1 centre, 2 bottom
+};
+
+// A row's \trowd ... \cellx definition; it holds for every row until the next \trowd.
+struct TRowDef {
+    std::vector<TCellDef> Cells;
+    TCellDef Pending; // what is read for the cell whose \cellx comes next
+    int LeftTwips = 0;
+    int GapTwips = -1; // \trgaph; -1 = not given
+};
+
+// One open table: the outer one first, nested ones after it.
+struct TTableLevel {
+    QTextTable* Table = nullptr;
+    int Row = 0;
+    int Column = 0;
+    bool CellEnded = false;
+    bool RowEnded = false;
+    std::vector<int> ColumnTwips; // widths known so far, by column
+    // Each row's left edge and cells' right edges, as its definition gave them.
+    std::vector<std::pair<int, std::vector<int>>> RowEdges;
 };
 
 struct TGroupState {
@@ -67,6 +112,8 @@ struct TGroupState {
     TParaState Para;
     int SkipAfterUnicode = 1; // \uc
     TDestination Destination = TDestination::Text;
+    bool NestedRowProps = false; // inside \nesttableprops
+    int BorderTarget = -1;       // cell side \brdr* words apply to; -1 = none kept
 };
 
 struct TFontEntry {
@@ -113,17 +160,24 @@ private:
 
     // Structure
     void EnsureContent();
-    void EnterTableCell();
+    int ParagraphDepth() const;
+    void EnsureDepth(int ADepth);
+    void PrepareTopCell();
     void StartTable();
     void NewRow();
     void NextCell();
     void EnterCell();
     void ExitTable();
     void EndParagraph(bool APageBreak);
-    void EndCell();
-    void EndRow();
+    void EndCell(int ADepth);
+    void EndRow(int ADepth);
+    void ApplyRowDef(TTableLevel& ALevel, const TRowDef& ADef);
+    void AlignRowsToOneGrid(TTableLevel& ALevel);
+    TRowDef& CurrentRowDef() { return FState.NestedRowProps ? FNestedRowDef : FRowDef; }
     void ApplyBlockFormat();
     void Finish();
+    void ReadDeferredNotes();
+    void SetDefaultTab(int ATwips);
     void FinishPicture();
     void ReportPictures() const;
 
@@ -170,12 +224,19 @@ private:
     bool FPendingPageBreak = false;
     bool FBlockPageBreak = false;
 
-    QTextTable* FTable = nullptr;
-    int FRow = 0;
-    int FColumn = 0;
-    bool FCellEnded = false;
-    bool FRowEnded = false;
-    int FRowDefinitionCells = 0;
+    struct TDeferredNote {
+        qsizetype Position = 0; // just after \footnote
+        int Number = 0;
+        TGroupState State;
+    };
+    std::vector<TDeferredNote> FDeferredNotes;
+    int FFootnoteCount = 0;
+    int FNoteNumber = 0; // while a note is read: its number
+    bool FShapeHadText = false;
+
+    std::vector<TTableLevel> FTables;
+    TRowDef FRowDef;
+    TRowDef FNestedRowDef;
 };
 
 } // namespace RtfDetail

@@ -252,7 +252,9 @@ void TWriter::WriteTable(QTextTable* ATable)
     const int columns = ATable->columns();
     const QList<QTextLength> widths = ATable->format().columnWidthConstraints();
     std::vector<int> right(columns);
-    int x = 0;
+    // \cellx counts from the page margin, the first cell from \trleft.
+    constexpr int kRowLeftTwips = -108;
+    int x = kRowLeftTwips;
     for (int c = 0; c < columns; ++c) {
         int width = kTableWidthTwips / std::max(1, columns);
         if (widths.size() == columns) {
@@ -265,15 +267,20 @@ void TWriter::WriteTable(QTextTable* ATable)
         x += std::max(width, 15);
         right[c] = x;
     }
+    // A cell spanning columns in its row is one cell reaching to its last column's edge.
+    auto spanOf = [ATable](int ARow, int AColumn) {
+        const QTextTableCell cell = ATable->cellAt(ARow, AColumn);
+        return cell.row() == ARow && cell.column() == AColumn ? std::max(1, cell.columnSpan()) : 1;
+    };
     for (int r = 0; r < rows; ++r) {
-        FOut += "\\trowd\\trgaph108\\trleft-108";
-        for (int c = 0; c < columns; ++c) {
+        FOut += "\\trowd\\trgaph108\\trleft" + QByteArray::number(kRowLeftTwips);
+        for (int c = 0; c < columns; c += spanOf(r, c)) {
             FOut += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx";
-            FOut += QByteArray::number(right[c]);
+            FOut += QByteArray::number(right[std::min(columns, c + spanOf(r, c)) - 1]);
         }
         FOut += "\r\n";
         FNeedSpace = false;
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c < columns; c += spanOf(r, c)) {
             const QTextTableCell cell = ATable->cellAt(r, c);
             std::vector<QTextBlock> blocks;
             if (cell.row() == r && cell.column() == c)

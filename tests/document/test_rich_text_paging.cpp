@@ -114,6 +114,39 @@ TEST(RichTextPaging, FirstChunkUsesTheHeightLeftOnThePage)
     EXPECT_EQ(shortFirst[1].Start, shortFirst[0].Count);
 }
 
+// A first line that does not fit the rest of the first page is not cut to
+// it: the first part stays empty and the line opens the next page.
+TEST(RichTextPaging, FirstLineTallerThanTheRestOfThePageMovesOn)
+{
+    TBitmap device;
+    device.SetPixelsPerInch(600);
+    device.SetSize(8, 8);
+    TStringList source;
+    source.Add(QStringLiteral("{\\rtf1\\ansi\\fs48 first line\\par second line\\par}"));
+    TNQXTextBlock block;
+    block.SetStrings(&source);
+    block.SetIsRTF(true);
+    TNQXTextBlockRenderer renderer;
+    renderer.SetPageCanvas(&device.Canvas());
+
+    const TNQXRtfChunksArray roomy = renderer.MeasureRichText(block, kContentWidth, 1000, kContentHeight);
+    ASSERT_EQ(roomy.size(), 1u);
+    const int twoLines = roomy[0].Height;
+    for (const int firstHeight : {0, 10, twoLines / 4}) {
+        const TNQXRtfChunksArray chunks = renderer.MeasureRichText(block, kContentWidth, firstHeight, kContentHeight);
+        ASSERT_EQ(chunks.size(), 2u) << firstHeight;
+        EXPECT_EQ(chunks[0].Count, 0) << firstHeight;
+        EXPECT_EQ(chunks[0].Height, 0) << firstHeight;
+        EXPECT_EQ(chunks[1].Start, 0) << firstHeight;
+        EXPECT_EQ(chunks[1].Height, twoLines) << firstHeight;
+    }
+    // Room for the first line only: it stays, the second moves on.
+    const TNQXRtfChunksArray split = renderer.MeasureRichText(block, kContentWidth, twoLines * 3 / 4, kContentHeight);
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_GT(split[0].Count, 0);
+    EXPECT_LE(split[0].Height, twoLines * 3 / 4);
+}
+
 TEST(RichTextPaging, EmptyRichTextGivesOneEmptyChunk)
 {
     TBitmap device;

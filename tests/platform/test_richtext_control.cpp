@@ -354,3 +354,175 @@ TEST(RichTextControl, HostInterface)
     EXPECT_EQ(control->GetTextLength(), control->GetHandle()->TextLength());
     EXPECT_EQ(control->GetHandle()->PlainText(), QStringLiteral("[Title]\nPage [Page] of [PagesCount]"));
 }
+
+namespace {
+
+// Dark runs along the middle row of what a one-row table of two empty cells
+// draws at 96 dpi: each run is a vertical border line crossed. Their widths
+// and the colour of the darkest pixel come back too.
+struct TBorderScan {
+    std::vector<int> RunWidths;
+    QColor Darkest;
+};
+
+TBorderScan ScanTableBorders(const QByteArray& ACellDefinition)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+                           "\\trowd" + ACellDefinition + "\\cellx1440" + ACellDefinition + "\\cellx2880"
+                           "\\pard\\intbl\\cell\\pard\\intbl\\cell\\row}";
+    TNQXRichTextControl control;
+    control.LoadFromBytes(rtf);
+    TImageCanvas screen(QSize(400, 100), 96);
+    const TRectTwips rect{720, 720, 720 + 6000, 720 + 1440};
+    TFormatRange render{&screen.Canvas(), &screen.Canvas(), rect, rect, 0, -1};
+    control.FormatRange(render, true);
+    const QImage image = screen.Finish();
+    const int y = (render.RectTwips.Top + render.RectTwips.Bottom) / 2 * 96 / 1440;
+    TBorderScan scan;
+    int darkest = 255;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        const bool dark = qGray(pixel) < 200;
+        if (dark) {
+            ++run;
+            if (qGray(pixel) < darkest) {
+                darkest = qGray(pixel);
+                scan.Darkest = QColor(pixel);
+            }
+        } else if (run > 0) {
+            scan.RunWidths.push_back(run);
+            run = 0;
+        }
+    }
+    return scan;
+}
+
+} // namespace
+
+TEST(RichTextControl, CellBordersAsWritten)
+{
+    const QByteArray all = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+    const struct {
+        const char* Name;
+        QByteArray Definition;
+        size_t Lines;
+    } cases[] = {
+        {"no border words", "", 0},
+        {"brdrnone", "\\clbrdrt\\brdrnone\\clbrdrl\\brdrnone\\clbrdrb\\brdrnone\\clbrdrr\\brdrnone", 0},
+        {"row borders only", "\\trbrdrl\\brdrs\\trbrdrr\\brdrs", 0},
+        {"left sides only", "\\clbrdrl\\brdrs", 2},
+        {"single", all, 3},
+        {"double", "\\clbrdrl\\brdrdb\\clbrdrr\\brdrdb", 6},
+    };
+    for (const auto& c : cases) {
+        const TBorderScan scan = ScanTableBorders(c.Definition);
+        EXPECT_EQ(scan.RunWidths.size(), c.Lines) << c.Name;
+    }
+
+    const TBorderScan thin = ScanTableBorders(all + "\\brdrw10");
+    const TBorderScan thick = ScanTableBorders("\\clbrdrl\\brdrs\\brdrw90\\clbrdrr\\brdrs\\brdrw90");
+    ASSERT_EQ(thin.RunWidths.size(), 3u);
+    ASSERT_EQ(thick.RunWidths.size(), 3u);
+    EXPECT_LE(thin.RunWidths[1], 2);
+    EXPECT_GE(thick.RunWidths[1], 5); // 90 twips are 6 pixels at 96 dpi
+
+    const TBorderScan red = ScanTableBorders("\\clbrdrl\\brdrs\\brdrcf2\\clbrdrr\\brdrs\\brdrcf2");
+    ASSERT_EQ(red.RunWidths.size(), 3u);
+    EXPECT_GT(red.Darkest.red(), 200);
+    EXPECT_LT(red.Darkest.green(), 80);
+    const TBorderScan black = ScanTableBorders(all);
+    EXPECT_LT(black.Darkest.red(), 80);
+
+    // Shading fills the cell and draws no line of its own.
+    const TBorderScan shaded = ScanTableBorders("\\clcbpat1");
+    EXPECT_EQ(shaded.RunWidths.size(), 1u);
+    ASSERT_FALSE(shaded.RunWidths.empty());
+    EXPECT_GE(shaded.RunWidths[0], 2 * 1440 * 96 / 1440 - 2); // both cells, black
+}
+
+namespace {
+
+// What a tab leader draws between "A" at the left margin and "B" at a stop
+// at 4000 twips, on a 192-dpi image: the dark pixels in the gap, and per
+// pixel row of the gap its dark runs.
+struct TLeaderScan {
+    int DarkPixels = 0;
+    int MostRunsInARow = 0;
+    int LongestRun = 0;
+    int RowsWithALongRun = 0; // rows whose longest run spans half the gap
+    int Strokes = 0;          // groups of such rows, one above the other
+};
+
+TLeaderScan ScanLeader(const QByteArray& ALeaderWord)
+{
+    TNQXRichTextControl control;
+    control.LoadFromBytes("{\\rtf1\\ansi\\fs24\\pard" + ALeaderWord + "\\tx4000 A\\tab B\\par}");
+    constexpr int kDpi = 192;
+    TImageCanvas screen(QSize(800, 120), kDpi);
+    const TRectTwips rect{0, 0, 9000, 1440};
+    TFormatRange render{&screen.Canvas(), &screen.Canvas(), rect, rect, 0, -1};
+    control.FormatRange(render, true);
+    const QImage image = screen.Finish();
+    // From well after "A" to well before "B".
+    const int left = 600 * kDpi / 1440;
+    const int right = 3800 * kDpi / 1440;
+    const int bottom = render.RectTwips.Bottom * kDpi / 1440;
+    TLeaderScan scan;
+    bool previousLong = false;
+    for (int y = 0; y < bottom; ++y) {
+        int runs = 0;
+        int run = 0;
+        int longest = 0;
+        for (int x = left; x <= right + 1; ++x) {
+            const bool dark = x <= right && qGray(image.pixel(x, y)) < 160;
+            if (dark) {
+                ++scan.DarkPixels;
+                ++run;
+            } else if (run > 0) {
+                ++runs;
+                longest = std::max(longest, run);
+                run = 0;
+            }
+        }
+        scan.MostRunsInARow = std::max(scan.MostRunsInARow, runs);
+        scan.LongestRun = std::max(scan.LongestRun, longest);
+        const bool longRow = longest > (right - left) / 2;
+        if (longRow)
+            ++scan.RowsWithALongRun;
+        if (longRow && !previousLong)
+            ++scan.Strokes;
+        previousLong = longRow;
+    }
+    return scan;
+}
+
+} // namespace
+
+TEST(RichTextControl, TabLeadersFillTheGap)
+{
+    const int gap = (3800 - 600) * 192 / 1440;
+    const TLeaderScan none = ScanLeader("");
+    EXPECT_EQ(none.DarkPixels, 0);
+
+    const TLeaderScan dots = ScanLeader("\\tldot");
+    EXPECT_GE(dots.MostRunsInARow, 20);
+    EXPECT_LE(dots.LongestRun, 4);
+
+    const TLeaderScan hyphens = ScanLeader("\\tlhyph");
+    EXPECT_GE(hyphens.MostRunsInARow, 10);
+    EXPECT_GT(hyphens.LongestRun, dots.LongestRun);
+    EXPECT_LT(hyphens.LongestRun, gap / 4);
+
+    const TLeaderScan underline = ScanLeader("\\tlul");
+    const TLeaderScan thick = ScanLeader("\\tlth");
+    const TLeaderScan equals = ScanLeader("\\tleq");
+    for (const TLeaderScan* line : {&underline, &thick, &equals}) {
+        EXPECT_GT(line->LongestRun, gap * 9 / 10);
+        EXPECT_EQ(line->MostRunsInARow, 1);
+    }
+    EXPECT_EQ(underline.Strokes, 1);
+    EXPECT_EQ(thick.Strokes, 1);
+    EXPECT_GT(thick.RowsWithALongRun, underline.RowsWithALongRun);
+    EXPECT_EQ(equals.Strokes, 2);
+}

@@ -233,7 +233,7 @@ TEST(RtfReader, TextOfHandMadeInput)
         {"escapes", "{\\rtf1 a\\\\b\\{c\\}}", QStringLiteral("a\\b{c}")},
         {"destinations", "{\\rtf1{\\*\\unknown skip{nested}}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}"
                          "{\\header H}{\\footnote F}visible}",
-         QStringLiteral("visible")},
+         QStringLiteral("visible\nF")},
         {"unknown words", "{\\rtf1 a\\foo b\\bar123 c\\baz-4 d}", QStringLiteral("abcd")},
         {"field result", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}", QStringLiteral("link")},
         {"hidden", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", QStringLiteral("abd")},
@@ -244,7 +244,14 @@ TEST(RtfReader, TextOfHandMadeInput)
         {"trailing data", QByteArray("{\\rtf1 a}\r\n\0garbage", 19), QStringLiteral("a")},
         {"other picture", "{\\rtf1 a{\\pict\\wmetafile8 0102}b}", QStringLiteral("ab")},
         {"binary picture", "{\\rtf1 a{\\pict\\pngblip\\bin3 }}}}b}", QStringLiteral("ab")},
-        {"nested table cells", "{\\rtf1 \\intbl a\\nestcell b\\cell\\row}", QStringLiteral("\na\tb\n")},
+        {"footnotes after the text", "{\\rtf1 a{\\super\\chftn}{\\*\\footnote\\pard{\\super\\chftn} note one}\\par b"
+                                     "{\\chftn}{\\footnote\\pard\\chftn  note\\par two}\\par c}",
+         QStringLiteral("a1\nb2\nc\n1 note one\n2 note\ntwo")},
+        {"shape text once", "{\\rtf1 a {\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}{\\shptxt boxed}}"
+                            "{\\shprslt{\\*\\do\\dobxcolumn} boxed}} b}",
+         QStringLiteral("a boxed b")},
+        {"shape result without shape text", "{\\rtf1 a {\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}}{\\shprslt kept}} b}",
+         QStringLiteral("a kept b")},
     };
     for (const TTextCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -385,5 +392,75 @@ TEST(RtfReader, MalformedInputLoadsWhatItCan)
             garbage.append(char(random() & 0xFF));
         QTextDocument document;
         EXPECT_NO_THROW(TRtfReader::Load(garbage, document));
+    }
+}
+
+namespace {
+
+// The text of a table cell, its nested tables' text included.
+QString CellText(QTextTable* ATable, int ARow, int AColumn)
+{
+    QTextCursor cursor = ATable->cellAt(ARow, AColumn).firstCursorPosition();
+    cursor.setPosition(ATable->cellAt(ARow, AColumn).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+            c = QLatin1Char(' ');
+    return text.simplified();
+}
+
+QList<QTextTable*> ChildTables(QTextFrame* AFrame)
+{
+    QList<QTextTable*> tables;
+    for (QTextFrame* child : AFrame->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            tables.append(table);
+    return tables;
+}
+
+} // namespace
+
+// Nested tables are tables inside their cell, between the text before and
+// after them; the text for readers without nesting is not read twice.
+TEST(RtfReader, NestedTablesKeepTheirPlaceAndText)
+{
+    const struct {
+        const char* Name;
+        QByteArray Rtf;
+        QString OuterCell;            // the outer first cell's text, nested text in place
+        QStringList NestedCells;      // the first nested table's cells, row by row
+        QString After;                // the text after the outer table
+    } cases[] = {
+        {"word style",
+         "{\\rtf1 \\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 before\\par"
+         "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+         "{\\nonesttables\\par}\\pard\\intbl\\itap2 c\\nestcell d\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+         "\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 after\\cell second\\cell\\row\\pard end\\par}",
+         QStringLiteral("before a b c d after"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+         QStringLiteral("end")},
+        {"nested cell without nesting properties",
+         "{\\rtf1 \\intbl a\\nestcell b\\cell\\row\\pard end}", QStringLiteral("a b"), {QString(), QStringLiteral("b")},
+         QStringLiteral("end")},
+        {"outer cell ended with the nested row open",
+         "{\\rtf1 \\intbl\\itap2 a\\nestcell b\\pard\\intbl\\cell c\\cell\\row\\pard end}", QStringLiteral("a b"),
+         {QStringLiteral("a"), QStringLiteral("b")},
+         QStringLiteral("end")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTextDocument document;
+        TRtfReader::Load(c.Rtf, document);
+        const QList<QTextTable*> outer = ChildTables(document.rootFrame());
+        ASSERT_EQ(outer.size(), 1);
+        EXPECT_EQ(CellText(outer[0], 0, 0), c.OuterCell);
+        const QList<QTextTable*> nested = ChildTables(outer[0]);
+        ASSERT_EQ(nested.size(), 1);
+        QStringList cells;
+        for (int r = 0; r < nested[0]->rows(); ++r)
+            for (int col = 0; col < nested[0]->columns(); ++col)
+                cells.append(CellText(nested[0], r, col));
+        EXPECT_EQ(cells, c.NestedCells);
+        EXPECT_TRUE(document.lastBlock().text() == c.After) << document.lastBlock().text().toStdString();
+        EXPECT_EQ(document.frameAt(document.lastBlock().position()), document.rootFrame());
     }
 }

@@ -232,3 +232,29 @@ TEST(RtfWriter, UnrtfReadsTheSameText)
         }
     }
 }
+
+// A cell spanning columns is written as one cell to its last column's edge,
+// and reads back spanning the same columns.
+TEST(RtfWriter, SpanningCellsReadBackSpanning)
+{
+    QTextDocument document;
+    TRtfReader::Load("{\\rtf1\\trowd\\cellx6000\\pard\\intbl Heading\\cell\\row"
+                     "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+                     "\\trowd\\cellx2000\\cellx6000\\pard\\intbl d\\cell e\\cell\\row}",
+                     document);
+    const QByteArray written = TRtfWriter::Write(document);
+    QTextDocument reread;
+    TRtfReader::Load(written, reread);
+    EXPECT_EQ(reread.toPlainText(), document.toPlainText());
+    for (const QTextDocument* doc : {&document, &reread}) {
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : doc->rootFrame()->childFrames())
+            table = table ? table : qobject_cast<QTextTable*>(frame);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->columns(), 3);
+        EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 3);
+        EXPECT_EQ(table->cellAt(1, 2).columnSpan(), 1);
+        EXPECT_EQ(table->cellAt(2, 1).columnSpan(), 2);
+        EXPECT_EQ(table->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("e"));
+    }
+}
