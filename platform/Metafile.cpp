@@ -70,10 +70,20 @@ void SaveThrough(const QString& AFileName, const std::function<QString(QIODevice
     QString error;
     try {
         error = AWrite(file);
+    } catch (const EInOutError& e) {
+        // A writer's own message may only say that the device failed; the
+        // user needs the file's name and the system's reason.
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : e.Message();
+        file.cancelWriting();
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, reason));
     } catch (...) {
         file.cancelWriting();
         throw;
     }
+    // Writers that stream through the device (WMF, EMF, SVG) do not look at
+    // each write's result; a write the system cut short must still fail.
+    if (error.isEmpty() && (!file.flush() || file.error() != QFileDevice::NoError))
+        error = file.errorString();
     if (!error.isEmpty()) {
         file.cancelWriting();
         throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, error));

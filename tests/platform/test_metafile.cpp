@@ -20,6 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -424,6 +428,48 @@ TEST_F(MetafileFiles, FailedSaveRaisesAndLeavesNothing)
     }
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     EXPECT_TRUE(QDir(Path("existing-dir.wmf")).isEmpty());
+}
+
+// A write cut short by the system (here a file-size limit, as a full disk
+// would) must fail the save, not leave a truncated page behind a success.
+TEST_F(MetafileFiles, WriteCutShortRaisesAndLeavesNothing)
+{
+    const TPage page = RecordPage();
+    const QStringList formats{"wmf", "emf", "pdf", "svg", "png"};
+    for (const QString& f : formats) {
+        page.Metafile.SaveToFile(Path("whole." + f));
+        ASSERT_GT(QFileInfo(Path("whole." + f)).size(), 1024) << "the page must outgrow the limit: " << qPrintable(f);
+    }
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int faults = 0;
+        for (const QString& f : formats) {
+            QString fault;
+            try {
+                page.Metafile.SaveToFile(Path("cut." + f));
+                fault = "saved as a success";
+            } catch (const EInOutError& e) {
+                if (!e.Message().contains(Path("cut." + f)))
+                    fault = "an error that does not name the file: " + e.Message();
+            }
+            if (QFileInfo::exists(Path("cut." + f)))
+                fault += " left behind";
+            if (!fault.isEmpty()) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(f), qPrintable(fault));
+                ++faults;
+            }
+        }
+        ::_exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "formats whose cut-short save was not an error naming the file";
+    EXPECT_EQ(QDir(Dir.path()).entryList({"cut.*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(MetafileFiles, WmfTextOutsideWesternCodePagesKeepsItsCharacters)
