@@ -21,31 +21,23 @@ namespace {
 
 struct TCorpusDocument {
     const char* Name;
-    // Why the words do not match yet; the document still has to print.
-    const char* KnownFault = nullptr;
     int Pictures = 0; // drawn in the PDF, as in the office suite's
 };
 
-constexpr const char* kCjkTextLayer =
-    "Chinese, Japanese and Korean text drawn from a face without TrueType outlines, or from none, "
-    "is missing from the PDF text layer";
-constexpr const char* kCffFace =
-    "no line is drawn when Helvetica resolves to the CFF face Nimbus Sans (fonts-urw-base35, "
-    "which the office suite brings); with Arial the same file prints";
 const TCorpusDocument kCorpus[] = {
     {"lo-table"},
     {"lo-nested"},
-    {"lo-picture", nullptr, 1},
+    {"lo-picture", 1},
     {"lo-tabs"},
-    {"lo-languages", kCjkTextLayer},
-    {"lo-rtl", "right-to-left text is reversed in the PDF text layer"},
-    {"lo-long", "the last line of a page's rich-text part, and of the document, is not drawn"},
-    {"lo-asian", kCjkTextLayer},
+    {"lo-languages"},
+    {"lo-rtl"},
+    {"lo-long"},
+    {"lo-asian"},
     {"abiword-table"},
-    {"abiword-languages", kCjkTextLayer},
-    {"abiword-picture", nullptr, 1},
-    {"pandoc-picture", kCffFace, 1},
-    {"pandoc-notes", kCffFace},
+    {"abiword-languages"},
+    {"abiword-picture", 1},
+    {"pandoc-picture", 1},
+    {"pandoc-notes"},
 };
 
 struct TRun {
@@ -156,7 +148,6 @@ TEST(CliRtfCorpus, EveryWordOfTheOfficeSuiteInOrder)
         GTEST_SKIP() << "poppler-utils is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QStringList stillFaulty;
     for (const TCorpusDocument& document : kCorpus) {
         const QString name = QString::fromLatin1(document.Name);
         SCOPED_TRACE(document.Name);
@@ -170,7 +161,6 @@ TEST(CliRtfCorpus, EveryWordOfTheOfficeSuiteInOrder)
         const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
         const TRun run = RunCli({QStringLiteral("--no-header"), QStringLiteral("--no-footer"), rtf,
                                  QStringLiteral("-o"), pdf});
-        // Whatever its faults, every document prints.
         ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
         const int pages = PdfPages(pdf);
         ASSERT_GT(pages, 0);
@@ -183,21 +173,11 @@ TEST(CliRtfCorpus, EveryWordOfTheOfficeSuiteInOrder)
                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         EXPECT_EQ(std::max<qsizetype>(pictures.size() - 2, 0), document.Pictures);
         const QStringList missing = MissingInOrder(reference, Words(printed));
-        const bool matches = missing.isEmpty() && std::abs(pages - referencePages) <= 1;
-        if (document.KnownFault) {
-            if (matches)
-                std::printf("[ note     ] %s matches now: its known fault (%s) is gone\n", document.Name, document.KnownFault);
-            else
-                stillFaulty << name;
-            continue;
-        }
         EXPECT_TRUE(missing.isEmpty()) << missing.size() << " of " << reference.size()
                                        << " words missing, first: " << missing.mid(0, 8).join(QLatin1Char(' ')).toStdString()
                                        << "\nprinted: " << printed.simplified().left(600).toStdString();
         EXPECT_NEAR(pages, referencePages, 1);
     }
-    if (!stillFaulty.isEmpty())
-        std::printf("[ note     ] known faults still shown by: %s\n", qPrintable(stillFaulty.join(QStringLiteral(", "))));
 }
 
 // The reader alone, whatever drawing does: the document's text holds every
