@@ -9,6 +9,7 @@
 #include "cli/DelimitedText.h"
 #include "cli/InputLoader.h"
 #include "cli/LayoutJson.h"
+#include "cli/Limits.h"
 #include "cli/PrintJob.h"
 #include "document/NQXDocModel.h"
 #include "document/NQXDocTable.h"
@@ -110,7 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     TLoadedInput input;
     input.Type = options.Type;
     input.Name = QStringLiteral("fuzz");
-    input.Rows = ParseDelimitedText(DecodeText(bytes), options.Type == TInputType::Tsv ? u'\t' : u',');
+    // The tool's own limit: beyond it the tool refuses the input unread.
+    std::optional<std::vector<QStringList>> rows =
+        ParseDelimitedText(DecodeInputText(bytes), options.Type == TInputType::Tsv ? u'\t' : u',', kMaxTableCells);
+    if (!rows)
+        return 0;
+    input.Rows = std::move(*rows);
 
     try {
         TPrintJob job(options, input);
