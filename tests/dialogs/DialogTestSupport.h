@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +108,27 @@ inline void Screenshot(QWidget* AWidget, const QString& AName)
     AWidget->grab().save(QStringLiteral(PRINTVANE_SCREENSHOTS "/") + AName + QStringLiteral(".png"));
 #else
     (void)AWidget;
+    (void)AName;
+#endif
+}
+
+// The same for a window with its open pop-up menu painted where it shows.
+inline void ScreenshotWithPopup(QWidget* AWindow, QWidget* APopup, const QString& AName)
+{
+#ifdef PRINTVANE_SCREENSHOTS
+    QPixmap shot = AWindow->grab();
+    const QPoint at = APopup->mapToGlobal(QPoint(0, 0)) - AWindow->mapToGlobal(QPoint(0, 0));
+    QPixmap canvas(shot.size().expandedTo(QSize(at.x() + APopup->width(), at.y() + APopup->height())));
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    p.drawPixmap(0, 0, shot);
+    p.drawPixmap(at, APopup->grab());
+    p.end();
+    QDir().mkpath(QStringLiteral(PRINTVANE_SCREENSHOTS));
+    canvas.save(QStringLiteral(PRINTVANE_SCREENSHOTS "/") + AName + QStringLiteral(".png"));
+#else
+    (void)AWindow;
+    (void)APopup;
     (void)AName;
 #endif
 }
