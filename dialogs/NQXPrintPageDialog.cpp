@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QScreen>
 
 #include <cmath>
@@ -65,6 +66,24 @@ public:
 private:
     TPrinter* FPrevious;
 };
+
+// The toolkit's print dialog also hands the chosen range to the print
+// system as a job option ("page-ranges", kept under the engine's key for the
+// print system's options); the sheets the suite sends are already the range.
+void DropJobPageRanges(QPrinter& APrinter)
+{
+    const auto key = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    QPrintEngine* engine = APrinter.printEngine();
+    if (!engine)
+        return;
+    const QStringList options = engine->property(key).toStringList();
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] != QLatin1String("page-ranges"))
+            kept << options[i] << options[i + 1];
+    if (kept.size() != options.size())
+        engine->setProperty(key, kept);
+}
 
 } // namespace
 
@@ -277,6 +296,11 @@ bool TNQXPrintDialog::DoExecute(QWidget* AParentWnd)
     case QAbstractPrintDialog::PageRange: FPrintRange = prPageNums; break;
     default: FPrintRange = prAllPages; break;
     }
+    // The suite prints the chosen pages itself; a range left on the printer
+    // would make the print system pick again among the sheets it gets.
+    qt.setPrintRange(QPrinter::AllPages);
+    qt.setPageRanges(QPageRanges());
+    DropJobPageRanges(qt);
     return result;
 }
 

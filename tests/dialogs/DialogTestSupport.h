@@ -49,6 +49,9 @@ inline void WhenModal(const QString& AName, std::function<void(QWidget*)> AScrip
             }
             return;
         }
+        // Shortcuts reach only the active window.
+        w->activateWindow();
+        QTest::qWaitForWindowActive(w, 2000);
         AScript(w);
     });
     timer->start(20);

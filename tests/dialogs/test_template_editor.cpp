@@ -12,8 +12,11 @@
 #include "platform/Strings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QBuffer>
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -256,12 +259,40 @@ TEST_F(TemplateEditor, OpenReadsRichOrPlainTextAndSaveAsWritesRichText)
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
         g.write("{\\b not rtf} plain [Title]\n");
     }
-    const auto chooseFile = [](QWidget* AFileDialog, const QString& APath) {
-        auto* name = AFileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, APath);
-        QTest::keyClick(name, Qt::Key_Return);
+    // The file windows open in the working folder: the file to open is
+    // double-clicked in the list, the one to save typed by name.
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const auto chooseFile = [&](QWidget* AFileDialog, const QString& APath) {
+        auto* fd = static_cast<QFileDialog*>(AFileDialog);
+        const QFileInfo target(APath);
+        if (fd->acceptMode() == QFileDialog::AcceptSave) {
+            auto* name = AFileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            Retype(name, target.fileName());
+            QTest::keyClick(name, Qt::Key_Return);
+            return;
+        }
+        if (target.suffix() == QLatin1String("txt")) { // the text files' filter
+            auto* types = AFileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+        }
+        auto* list = AFileDialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        QModelIndex item;
+        for (int i = 0; i < 200 && !item.isValid(); ++i) {
+            QTest::qWait(25);
+            const QModelIndex root = list->rootIndex();
+            for (int r = 0; r < list->model()->rowCount(root); ++r)
+                if (list->model()->index(r, 0, root).data().toString() == target.fileName())
+                    item = list->model()->index(r, 0, root);
+        }
+        ASSERT_TRUE(item.isValid()) << target.fileName().toStdString();
+        const QPoint at = list->visualRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     };
     QString afterRtf;
     bool boldText = false;
@@ -294,7 +325,9 @@ TEST_F(TemplateEditor, OpenReadsRichOrPlainTextAndSaveAsWritesRichText)
         Editor(w)->setFocus();
         QTest::keyClick(Editor(w), Qt::Key_O, Qt::ControlModifier);
     });
-    ASSERT_TRUE(EditPageTemplate(QStringLiteral("Edit page footer"), Printer.Footer().Template()));
+    const bool confirmed = EditPageTemplate(QStringLiteral("Edit page footer"), Printer.Footer().Template());
+    QDir::setCurrent(cwd);
+    ASSERT_TRUE(confirmed);
     EXPECT_EQ(filter, QStringLiteral("Rich text files (*.rtf);;Text files (*.txt)"));
     EXPECT_EQ(afterRtf, QStringLiteral("Rich Text"));
     EXPECT_TRUE(boldText);
