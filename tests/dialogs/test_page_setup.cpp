@@ -438,3 +438,27 @@ TEST_F(PageSetup, AConfigurationCallbackRunsOnceOnTheFilledDialogBeforeItShows)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(headerButton);
 }
+
+TEST_F(PageSetup, APrinterChosenThroughThePrinterButtonRefillsTheWindow)
+{
+    TNQXPrintPageSetupDialog dialog(nullptr);
+    dialog.SetPrinter(&Printer);
+    bool landscapeShown = false;
+    int paperCount = 0;
+    WhenModal(QStringLiteral("PageSetupForm"), [&](QWidget* w) {
+        WhenModal(QStringLiteral("PrinterSetupForm"), [&, w](QWidget* setup) {
+            Click(Child<QRadioButton>(setup, "Landscape"));
+            Click(Child<QPushButton>(setup, "OK"));
+            QTimer::singleShot(0, w, [&, w] {
+                landscapeShown = Child<QRadioButton>(w, "Landscape")->isChecked();
+                paperCount = Child<QComboBox>(w, "PaperSize")->count();
+                Click(Child<QPushButton>(w, "OK"));
+            });
+        });
+        Click(Child<QPushButton>(w, "Printer"));
+    });
+    ASSERT_TRUE(dialog.Execute(nullptr));
+    EXPECT_TRUE(landscapeShown);
+    EXPECT_GT(paperCount, 1);
+    EXPECT_EQ(Printer.Orientation(), poLandscape);
+}
