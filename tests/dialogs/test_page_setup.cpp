@@ -462,3 +462,26 @@ TEST_F(PageSetup, APrinterChosenThroughThePrinterButtonRefillsTheWindow)
     EXPECT_GT(paperCount, 1);
     EXPECT_EQ(Printer.Orientation(), poLandscape);
 }
+
+TEST_F(PageSetup, CentredOnTheScreenWhenAskedTo)
+{
+    TNQXPrintPageSetupDialog dialog(nullptr);
+    dialog.SetPrinter(&Printer);
+    dialog.SetDlgPosition(rdpScreen);
+    QRect frame;
+    QRect area;
+    QWidget* parent = reinterpret_cast<QWidget*>(1);
+    WhenModal(QStringLiteral("PageSetupForm"), [&](QWidget* w) {
+        frame = w->geometry();
+        area = w->screen()->availableGeometry();
+        parent = w->parentWidget();
+        Click(Child<QPushButton>(w, "Cancel"));
+    });
+    QWidget owner;
+    owner.show();
+    EXPECT_FALSE(dialog.Execute(&owner));
+    EXPECT_EQ(parent, nullptr) << "a screen-placed dialog has no owner window";
+    ASSERT_TRUE(area.isValid());
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 2);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 2);
+}
