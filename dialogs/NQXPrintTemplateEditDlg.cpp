@@ -140,7 +140,12 @@ TNQXTemplateEditDialog::TNQXTemplateEditDialog(QWidget* AParent)
     UpdateActionStates();
 }
 
-TNQXTemplateEditDialog::~TNQXTemplateEditDialog() = default;
+TNQXTemplateEditDialog::~TNQXTemplateEditDialog()
+{
+    // Focus moves while the window goes; by then this is no dialog any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    FRichEdit->disconnect(this);
+}
 
 QString TNQXTemplateEditDialog::Category(TActionId AId)
 {

@@ -51,7 +51,7 @@ inline void WhenModal(const QString& AName, std::function<void(QWidget*)> AScrip
         }
         // Shortcuts reach only the active window.
         w->activateWindow();
-        QTest::qWaitForWindowActive(w, 2000);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000)) << AName.toStdString();
         AScript(w);
     });
     timer->start(20);

@@ -97,8 +97,9 @@ TEST_F(Launch, ThePrintDialogOffersASelectionOnlyWhenTheRendererHasOne)
             auto* dialog = static_cast<QPrintDialog*>(w);
             offered = dialog->testOption(QAbstractPrintDialog::PrintSelection);
             auto* radio = w->findChild<QRadioButton*>(QStringLiteral("printSelection"));
-            if (radio)
+            if (radio) {
                 EXPECT_EQ(radio->isEnabled() && !radio->isHidden(), offered) << selected;
+            }
             from = dialog->fromPage();
             to = dialog->toPage();
             if (selected)
