@@ -249,8 +249,9 @@ TEST_F(Launch, PrinterSetupWritesIntoThePrinterAndRestoresTheCurrentPrinter)
     EXPECT_EQ(Printer->Orientation(), poLandscape);
     EXPECT_NEAR(Printer->PageWidthFullUnits(), 210, 0.5);
     EXPECT_NEAR(Printer->PageHeightFullUnits(), 148, 0.5);
-    if (Cups)
-        EXPECT_TRUE(listed.contains(qEnvironmentVariable("PRINTVANE_CUPS_PRINTER") + QStringLiteral(" (default)|Ready")))
+    if (Cups) // the state is "Printing" while another test's job runs
+        EXPECT_TRUE(listed.contains(qEnvironmentVariable("PRINTVANE_CUPS_PRINTER") + QStringLiteral(" (default)|Ready"))
+                    || listed.contains(qEnvironmentVariable("PRINTVANE_CUPS_PRINTER") + QStringLiteral(" (default)|Printing")))
             << listed.join(u',').toStdString();
     else
         EXPECT_TRUE(listed.contains(TPrinter::FileDeviceName() + QLatin1Char('|'))) << listed.join(u',').toStdString();
