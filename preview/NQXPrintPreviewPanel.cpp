@@ -308,11 +308,11 @@ void TNQXPrintPreviewPanel::HelperRefresh()
     ResetVars();
     if (mode == pmExactScale || mode == pmWholePage || mode == pmTextWidth)
         FMode = mode;
-    RecalcLayout(lrFull);
     // New settings rebuild the pages; the reader stays on the page he was
     // reading while it still exists.
-    if (page > 0 && page < FTotalPages)
-        SetCurrentPage(page);
+    if (page > 0 && FPrinterHlp && page < FPrinterHlp->GetPagesCount(orAll))
+        FCurrentPage = page;
+    RecalcLayout(lrFull);
 }
 
 // ---------------------------------------------------------------------------

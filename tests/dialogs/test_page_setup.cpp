@@ -485,3 +485,44 @@ TEST_F(PageSetup, CentredOnTheScreenWhenAskedTo)
     EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 2);
     EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 2);
 }
+
+// A CUPS queue whose A4 sheet has half an inch it cannot print on each side.
+TEST(PageSetupOnCups, AMarginBelowThePrintersMinimumIsRefusedInTheWindow)
+{
+    const QString queue = qEnvironmentVariable("PRINTVANE_CUPS_MARGIN_PRINTER");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "no CUPS printer with unprintable edges (run as root through ./run test)";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    TNQXPrinter printer(nullptr);
+    const int index = int(printer.GetSysPrinter().Printers().indexOf(queue));
+    ASSERT_GE(index, 0);
+    printer.GetSysPrinter().SetPrinterIndex(index);
+    printer.SetUnits(unMillimeters);
+    printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+    const TNQXDoubleRect min = printer.MinMarginsUnits();
+    ASSERT_GT(min.Left, 12.0);
+    // The dialog's setter raises each margin to the minimum.
+    TNQXPrintPageSetupDialog dialog(nullptr);
+    dialog.SetPrinter(&printer);
+    EXPECT_GE(dialog.Margins().Left, min.Left);
+    dialog.SetMargins({20, 20, 20, 20});
+    QString message;
+    bool stillOpen = false;
+    WhenModal(QStringLiteral("PageSetupForm"), [&](QWidget* w) {
+        Retype(w->findChild<QLineEdit*>(QStringLiteral("MarginLeft")), QStringLiteral("5"));
+        WhenModal(QStringLiteral("QMessageBox"), [&, w](QWidget* box) {
+            message = static_cast<QMessageBox*>(box)->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            QTimer::singleShot(0, w, [&, w] {
+                stillOpen = w->isVisible();
+                Click(Child<QPushButton>(w, "Cancel"));
+            });
+        });
+        Click(Child<QPushButton>(w, "OK"));
+    });
+    EXPECT_FALSE(dialog.Execute(nullptr));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The left margin is smaller than the printer allows ("))) << message.toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialog.Margins(), (TNQXDoubleRect{20, 20, 20, 20}));
+    QLocale::setDefault(QLocale::c());
+}
