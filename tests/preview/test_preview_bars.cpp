@@ -35,9 +35,10 @@ struct PreviewBars : ::testing::Test {
     void TearDown() override
     {
         Window.reset();
-        TNQXPrintToolBar::SetPrinterDialogHook(nullptr);
+        TNQXPrintToolBar::SetPrinterDialogHook(SavedHook); // the dialogs' own
         QLocale::setDefault(QLocale::c());
     }
+    TNQXPrintToolBar::TPrinterDialogHook SavedHook = TNQXPrintToolBar::PrinterDialogHook();
     void Open(int APages)
     {
         Helper = std::make_unique<TFakeHelper>(APages);
