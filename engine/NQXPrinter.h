@@ -55,6 +55,15 @@ public:
     // receives the dialog just before it runs. False when the window was closed.
     bool ExecPreviewDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure);
     bool ExecPreviewDlg();
+    // The setting dialogs, each run for this printer; AConfigure, when given,
+    // receives the filled dialog just before it runs. True when confirmed.
+    // Defined beside the dialogs (dialogs/), which this unit does not include.
+    bool ExecPageSetupDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure);
+    bool ExecPageSetupDlg();
+    bool ExecPrintDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure);
+    bool ExecPrintDlg();
+    bool ExecPrintSetupDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure);
+    bool ExecPrintSetupDlg();
 
     // Fills the block's field values for the current page.
     void FillTemplateVars(TNQXPageTemplateBlock& ABlock);

@@ -57,3 +57,18 @@ void TPrinterHelper::SavePage(TNQXPrintOperationRange ARange, int APage, const Q
 {
     FPrinter->SavePage(ARange, APage, AFileName);
 }
+
+void TPrinterHelper::ExecPageSetupDlg()
+{
+    FPrinter->ExecPageSetupDlg();
+}
+
+void TPrinterHelper::ExecPrintDlg()
+{
+    FPrinter->ExecPrintDlg();
+}
+
+void TPrinterHelper::ExecPrintSetupDlg()
+{
+    FPrinter->ExecPrintSetupDlg();
+}

@@ -26,6 +26,10 @@ public:
     virtual int GetPagesCount(TNQXPrintOperationRange ARange) = 0;
     virtual void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect) = 0;
     virtual void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName) = 0;
+    // The printer's setting dialogs; the result is dropped.
+    virtual void ExecPageSetupDlg() = 0;
+    virtual void ExecPrintDlg() = 0;
+    virtual void ExecPrintSetupDlg() = 0;
 };
 
 class TPrinterHelper : public TNQXPrinterHelper {
@@ -41,6 +45,9 @@ public:
     int GetPagesCount(TNQXPrintOperationRange ARange) override;
     void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect) override;
     void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName) override;
+    void ExecPageSetupDlg() override;
+    void ExecPrintDlg() override;
+    void ExecPrintSetupDlg() override;
 
 private:
     TNQXPrinter* FPrinter; // not owned

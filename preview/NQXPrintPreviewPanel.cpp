@@ -304,9 +304,14 @@ void TNQXPrintPreviewPanel::Change()
 void TNQXPrintPreviewPanel::HelperRefresh()
 {
     const TNQXPrintPreviewMode mode = FMode;
+    const int page = FCurrentPage;
     ResetVars();
     if (mode == pmExactScale || mode == pmWholePage || mode == pmTextWidth)
         FMode = mode;
+    // New settings rebuild the pages; the reader stays on the page he was
+    // reading while it still exists.
+    if (page > 0 && FPrinterHlp && page < FPrinterHlp->GetPagesCount(orAll))
+        FCurrentPage = page;
     RecalcLayout(lrFull);
 }
 

@@ -1,6 +1,7 @@
 # Sourced by ./run: starts CUPS with the virtual PDF printer for the tests and
-# stops what it started. Tests read PRINTVANE_CUPS_PRINTER and
-# PRINTVANE_CUPS_PDF_DIR; when these are unset, printer tests report skipped.
+# stops what it started. Tests read PRINTVANE_CUPS_PRINTER,
+# PRINTVANE_CUPS_PDF_DIR and PRINTVANE_CUPS_MARGIN_PRINTER; when these are
+# unset, printer tests report skipped.
 #
 # cups-pdf names each file after the job's title (characters unsafe in file
 # names become "_", and it may append a few characters of its own), then
@@ -10,6 +11,7 @@
 PRINTVANE_CUPS_STARTED=0
 PRINTVANE_CUPS_PID=
 PRINTVANE_CUPS_QUEUE=PrintvanePDF
+PRINTVANE_CUPS_MARGIN_QUEUE=PrintvaneMargins
 PRINTVANE_CUPS_OUT=/var/spool/cups-pdf-printvane
 
 cups_running() {
@@ -58,6 +60,18 @@ cups_start() {
   fi
   cupsenable "$PRINTVANE_CUPS_QUEUE" 2>/dev/null || true
   cupsaccept "$PRINTVANE_CUPS_QUEUE" 2>/dev/null || true
+  # A second queue whose A4 sheet has half an inch it cannot print on each
+  # side, for the tests of minimum margins (cups-pdf itself has none).
+  if ! lpstat -p "$PRINTVANE_CUPS_MARGIN_QUEUE" >/dev/null 2>&1; then
+    local marginPpd
+    marginPpd=$(mktemp --suffix=.ppd)
+    sed -e 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "36 36 559 806"|' "$ppd" > "$marginPpd"
+    lpadmin -p "$PRINTVANE_CUPS_MARGIN_QUEUE" -E -v cups-pdf:/ -P "$marginPpd" -o PageSize=A4 2>/dev/null || true
+    rm -f "$marginPpd"
+  fi
+  if lpstat -p "$PRINTVANE_CUPS_MARGIN_QUEUE" >/dev/null 2>&1; then
+    export PRINTVANE_CUPS_MARGIN_PRINTER="$PRINTVANE_CUPS_MARGIN_QUEUE"
+  fi
   lpadmin -d "$PRINTVANE_CUPS_QUEUE" >/dev/null 2>&1 || true
   export PRINTVANE_CUPS_PRINTER="$PRINTVANE_CUPS_QUEUE"
   export PRINTVANE_CUPS_PDF_DIR="$out"

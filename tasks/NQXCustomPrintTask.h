@@ -46,6 +46,10 @@ public:
     void Print();
     // The printer's preview of this task's pages.
     void ExecPrintPreviewDlg();
+    // The printer's setting dialogs after the task's guards; results dropped.
+    void ExecPageSetupDlg();
+    void ExecPrintSetupDlg();
+    void ExecPrintDlg();
 
     void Notification(TComponent* AComponent, TOperation AOperation) override;
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 class TFakeHelper : public TNQXPrinterHelper {
@@ -42,6 +43,9 @@ public:
     {
         Saved.push_back({ARange, APage, AFileName});
     }
+    void ExecPageSetupDlg() override { DialogCalls.push_back("page setup"); }
+    void ExecPrintDlg() override { DialogCalls.push_back("print"); }
+    void ExecPrintSetupDlg() override { DialogCalls.push_back("printer setup"); }
     // Tells the listeners as the printer does after a change.
     void RefreshListeners()
     {
@@ -58,6 +62,7 @@ public:
     int Pages;
     std::vector<TNQXPrinterListener*> Listeners;
     std::vector<int> Drawn;
+    std::vector<std::string> DialogCalls;
     std::vector<TSave> Saved;
 };
 

@@ -35,9 +35,10 @@ struct PreviewBars : ::testing::Test {
     void TearDown() override
     {
         Window.reset();
-        TNQXPrintToolBar::SetPrinterDialogHook(nullptr);
+        TNQXPrintToolBar::SetPrinterDialogHook(SavedHook); // the dialogs' own
         QLocale::setDefault(QLocale::c());
     }
+    TNQXPrintToolBar::TPrinterDialogHook SavedHook = TNQXPrintToolBar::PrinterDialogHook();
     void Open(int APages)
     {
         Helper = std::make_unique<TFakeHelper>(APages);
@@ -102,8 +103,9 @@ TEST_F(PreviewBars, EnabledStatesFollowThePage)
         EXPECT_EQ(ToolBar->PageSpin()->Text(), QString::number(c.Page + 1));
     }
     EXPECT_TRUE(Enabled(tbZoomIn) && Enabled(tbZoomOut) && Enabled(tbSave));
-    // The printer dialogs wait for their hook.
-    EXPECT_FALSE(Enabled(tbPrint) || Enabled(tbPrintSetup) || Enabled(tbPageSettings));
+    // The printer dialogs set their hook when the library loads.
+    EXPECT_TRUE(bool(TNQXPrintToolBar::PrinterDialogHook()));
+    EXPECT_TRUE(Enabled(tbPrint) && Enabled(tbPrintSetup) && Enabled(tbPageSettings));
     Click(tbTwoPages);
     EXPECT_EQ(Panel->Mode(), pmTwoPages);
     EXPECT_FALSE(Enabled(tbZoomIn));

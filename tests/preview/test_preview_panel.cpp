@@ -267,7 +267,7 @@ TEST_F(PreviewPanel, PrinterRefreshResetsTheView)
     Helper->RefreshListeners();
     EXPECT_EQ(Panel->Mode(), pmExactScale);
     EXPECT_EQ(Panel->Scale(), 100);
-    EXPECT_EQ(Panel->CurrentPage(), 0);
+    EXPECT_EQ(Panel->CurrentPage(), 2); // still there: the reader stays on it
     EXPECT_EQ(Panel->HorzPages(), 1);
     EXPECT_EQ(changes, 1);
 
