@@ -3,15 +3,21 @@
 # the installed files only, once with find_package(Printvane) and once with
 # pkg-config, and runs each: the PDF it prints must have one page holding its
 # three lines.
+#   check_install.sh BUILD-DIR CONSUMER-DIR         install BUILD-DIR first
+#   check_install.sh --installed PREFIX CONSUMER-DIR  use what is installed there
 set -euo pipefail
-build=$1 consumer=$2
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
-lib=$(dirname "$(find "$prefix" -name 'libprintvane.so*' -print -quit)")
-pc=$(find "$prefix" -name printvane.pc -print -quit)
+if [ "$1" = --installed ]; then
+  prefix=$2 consumer=$3
+else
+  build=$1 consumer=$2
+  prefix=$work/prefix
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+fi
+lib=$(dirname "$(find "$prefix"/lib* -name 'libprintvane.so*' -print -quit)")
+pc=$(find "$prefix"/lib* -name printvane.pc -print -quit)
 [ -n "$pc" ] || { echo "no printvane.pc installed"; exit 1; }
 
 check_pdf() { # pdf, how it was built
