@@ -353,6 +353,13 @@ void TNQXPrintPreviewPanel::RecalcLayout(TNQXPreviewLayoutReason AReason)
     FPrinterFullHeightMM = FPrinter->UnitsToUnits(FPrinter->Units(), unMillimeters, FPrinter->PageHeightFullUnits());
     GetScreenMetrics();
 
+    // The fitted views never scroll: drop the bars first, so the fit is taken
+    // from the room the pages will really have (and stays the same at the
+    // next page turn).
+    if (IsGridMode(FMode)) {
+        ShowScrollBar(true, false);
+        ShowScrollBar(false, false);
+    }
     const int cw = FPaintPanel->width();
     const int ch = FPaintPanel->height();
     const int m = FMargin;
