@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -74,7 +76,8 @@ QString QtFilter(const QString& AFilter)
     return entries.join(QStringLiteral(";;"));
 }
 
-// The scale box: Enter without modifiers applies the typed text.
+// The scale box: Enter without modifiers applies the typed text. It is as
+// wide as its longest text needs in its own font, and follows the font.
 class TScaleCombo : public QComboBox {
 public:
     TScaleCombo(QWidget* AParent, std::function<void()> AOnEnter)
@@ -82,8 +85,56 @@ public:
         , FOnEnter(std::move(AOnEnter))
     {
     }
+    // Texts shown in the box that are not among its entries.
+    void SetExtraTexts(QStringList AValue)
+    {
+        FExtraTexts = std::move(AValue);
+        FitWidth();
+    }
+    int FittedWidthPixels() const
+    {
+        QStringList texts = FExtraTexts;
+        for (int i = 0; i < count(); ++i)
+            texts << itemText(i);
+        const QFontMetrics metrics(font());
+        int textPixels = 0;
+        for (const QString& t : texts)
+            textPixels = std::max(textPixels, metrics.horizontalAdvance(t));
+        // The edit's own inner margins (2 px a side) and its cursor.
+        textPixels += 2 * 2 + 2;
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize content(textPixels, metrics.height());
+        const int styled = style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width();
+        // Styles differ in how much of that the arrow takes: measure the edit
+        // field the style leaves and widen by what it lacks.
+        option.rect = QRect(QPoint(0, 0), QSize(styled, sizeHint().height()));
+        const int field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+        return styled + std::max(0, textPixels - field);
+    }
+    void FitWidth()
+    {
+        if (FFitting)
+            return;
+        FFitting = true;
+        setFixedWidth(std::max(FittedWidthPixels(), FMinimumWidthPixels));
+        FFitting = false;
+    }
+    // A floor from the display density, never below what the texts need.
+    void SetMinimumWidthPixels(int AValue)
+    {
+        FMinimumWidthPixels = AValue;
+        FitWidth();
+    }
 
 protected:
+    void changeEvent(QEvent* AEvent) override
+    {
+        QComboBox::changeEvent(AEvent);
+        if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+            FitWidth();
+    }
     void keyPressEvent(QKeyEvent* AEvent) override
     {
         if ((AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) &&
@@ -97,6 +148,9 @@ protected:
 
 private:
     std::function<void()> FOnEnter;
+    QStringList FExtraTexts;
+    int FMinimumWidthPixels = 0;
+    bool FFitting = false;
 };
 
 } // namespace
@@ -121,7 +175,8 @@ void TNQXPrintInnerToolBar::ChangeScale(int AMultiplier, int ADivider)
     tb.FImgSize = MulDivRound(tb.FImgSize, AMultiplier, ADivider);
     tb.RebuildIcons();
     if (tb.FScaleCombo)
-        tb.FScaleCombo->setFixedWidth(MulDivRound(tb.FScaleCombo->width(), AMultiplier, ADivider));
+        static_cast<TScaleCombo*>(tb.FScaleCombo)
+            ->SetMinimumWidthPixels(MulDivRound(tb.FScaleCombo->width(), AMultiplier, ADivider));
     if (tb.FPageSpin)
         tb.FPageSpin->setFixedWidth(MulDivRound(tb.FPageSpin->width(), AMultiplier, ADivider));
     tb.setFixedHeight(MulDivRound(tb.height(), AMultiplier, ADivider));
@@ -284,7 +339,6 @@ void TNQXPrintToolBar::RebuildItems()
                 FScaleCombo->setProperty(kTagProperty, kScaleComboTag);
                 FScaleCombo->setEditable(true);
                 FScaleCombo->setInsertPolicy(QComboBox::NoInsert);
-                FScaleCombo->setFixedWidth(90);
                 FScaleCombo->setToolTip(NQXText(kHints[tbScaleCombo]));
                 connect(FScaleCombo, &QComboBox::currentIndexChanged, this, [this] {
                     if (!FUpdating)
@@ -326,6 +380,7 @@ void TNQXPrintToolBar::FillScaleCombo()
         FComboCmd.push_back(item);
     }
     FComboCmdEnd = FScaleCombo->count() - 1;
+    static_cast<TScaleCombo*>(FScaleCombo)->SetExtraTexts({NQXText(TNQXText::HintMultiplePages)});
     FScaleCombo->setCurrentIndex(3);
     FUpdating = false;
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -209,6 +210,41 @@ TEST_F(PreviewBars, ScaleBoxChoicesAndTypedScales)
     Panel->SetScale(75);
     EXPECT_EQ(box->currentText(), "75%");
     EXPECT_EQ(box->currentIndex(), 4);
+}
+
+// Every text the scale box shows fits its edit whole, in the default font and
+// in larger ones given to it afterwards.
+TEST_F(PreviewBars, ScaleBoxIsWideEnoughForItsLongestText)
+{
+    Open(3);
+    QComboBox* box = ToolBar->ScaleCombo();
+    ASSERT_NE(box, nullptr);
+    QStringList texts{"Multiple pages"};
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    const int basePointSize = QApplication::font().pointSize();
+    for (const int pointSize : {basePointSize, basePointSize + 4, basePointSize * 2}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = QApplication::font();
+        font.setPointSize(pointSize);
+        font.setBold(pointSize > basePointSize);
+        box->setFont(font);
+        QApplication::processEvents();
+        ASSERT_EQ(box->font().pointSize(), pointSize);
+        const QFontMetrics metrics(box->font());
+        // QLineEdit keeps 2 px a side inside its contents.
+        const int room = box->lineEdit()->contentsRect().width() - 2 * 2;
+        int longest = 0;
+        for (const QString& t : texts) {
+            EXPECT_LE(metrics.horizontalAdvance(t), room) << t.toStdString();
+            longest = std::max(longest, metrics.horizontalAdvance(t));
+        }
+        // Wide enough, not wasteful.
+        EXPECT_LE(box->width(), longest + 4 * metrics.height() + 16);
+    }
+    // The grid mode's own text, shown in the box, is whole.
+    Panel->SetMultiPages(3, 2, true);
+    EXPECT_EQ(box->currentText(), "Multiple pages");
 }
 
 TEST_F(PreviewBars, PageBoxMovesThePanelAndReportsBadNumbers)
