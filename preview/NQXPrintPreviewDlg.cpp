@@ -55,7 +55,7 @@ TNQXPrintPreviewForm::TNQXPrintPreviewForm(QWidget* AParent)
     FStatusBar->SetBevelInnerBorderWidth(2);
     FToolBar = new TNQXPrintToolBar(this);
     FToolBar->setContentsMargins(3, 3, 3, 3);
-    FToolBar->SetDisplayItems(kAllToolBarItems & ~(1u << tbClose));
+    FToolBar->SetDisplayItems(kPreviewFormToolBarItems);
     FToolBar->SetPreviewPanel(FPrintPanel);
 
     auto* layout = new QVBoxLayout(this);
@@ -135,6 +135,7 @@ void TNQXPrintPreviewDialog::ShowModal()
 void TNQXPrintPreviewDialog::DoShow()
 {
     FPreviewDlg = std::make_unique<TNQXPrintPreviewForm>();
+    FPreviewDlg->ToolBar()->SetDisplayItems(FToolBarItems);
     FPreviewDlg->ToolBar()->SetUseFontIcons(FUseFontIcons);
     FPreviewDlg->ToolBar()->SetFontIconsColor(FFontIconsColor);
     TNQXPrintBaseDialog::DoShow();

@@ -3,6 +3,7 @@
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
 #include "platform/ErrorHandling.h"
+#include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewModeDlg.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintResModule.h"
@@ -45,6 +46,7 @@ const std::vector<std::vector<TNQXPrintToolBarItem>> kGroups = {
     {tbZoom100, tbZoomTextWidth, tbWholePage, tbTwoPages, tbMultiPages},
     {tbZoomOut, tbScaleCombo, tbZoomIn},
     {tbPageFirst, tbPagePrev, tbPageSpin, tbPageNext, tbPageLast},
+    {tbFind},
     {tbClose},
 };
 
@@ -206,6 +208,7 @@ TNQXPrintToolBar::~TNQXPrintToolBar()
     FBtnList.clear();
     FPageSpin = nullptr;
     FScaleCombo = nullptr;
+    FFindBox = nullptr;
     delete FToolBar;
     FToolBar = nullptr;
     FChangeLink.reset();
@@ -228,6 +231,8 @@ void TNQXPrintToolBar::SetPreviewPanel(TNQXPrintPreviewPanel* AValue)
     FPreviewPanel = AValue;
     if (FPreviewPanel)
         FPreviewPanel->RegisterChanges(FChangeLink.get());
+    if (FFindBox)
+        FFindBox->SetPreviewPanel(AValue);
     PanelChanged();
 }
 
@@ -311,6 +316,7 @@ void TNQXPrintToolBar::RebuildItems()
         delete w.data();
     FPageSpin = nullptr;
     FScaleCombo = nullptr;
+    FFindBox = nullptr;
 
     bool first = true;
     for (const auto& group : kGroups) {
@@ -334,6 +340,11 @@ void TNQXPrintToolBar::RebuildItems()
                         ItemClick(kPageSpinTag);
                 });
                 FToolBar->addWidget(FPageSpin);
+            } else if (item == tbFind) {
+                FFindBox = new TNQXPrintFindBox(FToolBar);
+                FFindBox->setProperty(kTagProperty, int(tbFind));
+                FFindBox->SetPreviewPanel(FPreviewPanel);
+                FToolBar->addWidget(FFindBox);
             } else if (item == tbScaleCombo) {
                 FScaleCombo = new TScaleCombo(FToolBar, [this] { ScaleComboEnter(); });
                 FScaleCombo->setProperty(kTagProperty, kScaleComboTag);
@@ -459,6 +470,8 @@ void TNQXPrintToolBar::UpdateBar()
             FPageSpin->setEnabled(false);
         }
     }
+    if (FFindBox)
+        FFindBox->setEnabled(e);
     const bool z = e && panel->Mode() != pmTwoPages && panel->Mode() != pmExactMultiPages;
     if (QToolButton* b = GetButton(tbZoomIn))
         b->setEnabled(z && panel->Scale() < TNQXPrintPreviewPanel::kZoomValues[0]);
