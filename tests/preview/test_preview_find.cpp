@@ -2,10 +2,14 @@
 // printer (the file device, so no system printer is needed), driven by keys.
 #include "PreviewTestSupport.h"
 
+#include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
+#include "platform/StringGrid.h"
+#include "platform/Strings.h"
 #include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintToolBar.h"
+#include "tasks/NQXControlPrintTasks.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,16 +64,24 @@ private:
 struct PreviewFind : ::testing::Test {
     void Open(int APages, std::map<int, QString> AExtra)
     {
-        Printer = std::make_unique<TNQXPrinter>(nullptr);
-        Printer->GetSysPrinter().SelectFileDevice(300);
-        Printer->UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+        UseFileDevice();
         Renderer = std::make_unique<TLinesRenderer>(APages);
         Renderer->Extra = std::move(AExtra);
         Printer->PreparePages(Renderer.get());
         // Draws every page with an extra once, so the boxes are known.
         for (const auto& [page, text] : Renderer->Extra)
             Printer->RecordPage(orAll, page);
-
+        OpenWindow();
+    }
+    void UseFileDevice()
+    {
+        Printer = std::make_unique<TNQXPrinter>(nullptr);
+        Printer->GetSysPrinter().SelectFileDevice(300);
+        Printer->UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+    }
+    // A window with the find box over the printer's prepared pages.
+    void OpenWindow()
+    {
         Window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(Window.get());
         ToolBar = new TNQXPrintToolBar(Window.get());
@@ -238,6 +250,52 @@ TEST_F(PreviewFind, AnyScriptCaseInsensitively)
         EXPECT_LE(mark.right(), drawn.right() + 3);
         EXPECT_GT(mark.width(), 5);
     }
+}
+
+// A grid printed as a table under a rich-text header: words in cells and a
+// phrase that changes weight in the middle are found like plain lines.
+TEST_F(PreviewFind, TableCellsAndRichTextHeader)
+{
+    UseFileDevice();
+    const TStringList header(QStringList{
+        QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Quarterly "
+                       "\\b figures\\b0  by country\\par}")});
+    Printer->Header().SetTemplate(&header);
+    TStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(120);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(0);
+    grid.SetCell(0, 0, QStringLiteral("Country"));
+    grid.SetCell(1, 0, QStringLiteral("Fare"));
+    grid.SetCell(2, 0, QStringLiteral("Code"));
+    for (int r = 1; r < 120; ++r) {
+        grid.SetCell(0, r, r == 100 ? QStringLiteral("Afghanistan") : QStringLiteral("Row %1").arg(r));
+        grid.SetCell(1, r, r == 100 ? QStringLiteral("71.2833") : QStringLiteral("%1.25").arg(r));
+        grid.SetCell(2, r, QStringLiteral("C%1").arg(r));
+    }
+    TNQXStringGridPrintTask task(nullptr);
+    task.SetPrinter(Printer.get());
+    task.SetGrid(&grid);
+    task.PreparePages();
+    ASSERT_GE(Printer->GetPagesCount(orAll), 2);
+    OpenWindow();
+
+    Find(QStringLiteral("quarterly figures by"));
+    EXPECT_EQ(Box->Hits().size(), size_t(Printer->GetPagesCount(orAll))); // the header of every page
+    ASSERT_FALSE(Box->Hits().empty());
+    // One box per run the phrase covers: plain, bold, plain.
+    EXPECT_EQ(Box->Hits()[0].SheetFractions.size(), 3u);
+
+    Box->Edit()->clear();
+    Find(QStringLiteral("afghanistan 71.2833 c100"));
+    ASSERT_EQ(Count(), "1 of 1");
+    const int page = Panel->CurrentPage();
+    EXPECT_GT(page, 0);
+    EXPECT_EQ(Box->Hits()[0].SheetFractions.size(), 3u); // three cells
+    EXPECT_TRUE(Panel->PaintSurface()->rect().contains(CurrentMarkOnScreen()));
+    Window.reset();
+    task.FinalizePages();
 }
 
 TEST_F(PreviewFind, NewPagesAreSearchedAfresh)
