@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -136,6 +138,15 @@ void TNQXPrintPreviewDialog::DoShow()
 {
     FPreviewDlg = std::make_unique<TNQXPrintPreviewForm>();
     FPreviewDlg->ToolBar()->SetDisplayItems(FToolBarItems);
+    // More items than the designed width holds (the find box) widen the
+    // window rather than fall off the bar's end.
+    const QMargins margins = FPreviewDlg->ToolBar()->contentsMargins();
+    const int needPixels = FPreviewDlg->ToolBar()->InnerBar()->sizeHint().width() + margins.left() + margins.right() +
+                           FPreviewDlg->layout()->contentsMargins().left() + FPreviewDlg->layout()->contentsMargins().right();
+    const QScreen* screen = FPreviewDlg->screen();
+    const int roomPixels = screen ? screen->availableGeometry().width() : needPixels;
+    if (FPreviewDlg->width() < needPixels)
+        FPreviewDlg->resize(std::min(needPixels, roomPixels), FPreviewDlg->height());
     FPreviewDlg->ToolBar()->SetUseFontIcons(FUseFontIcons);
     FPreviewDlg->ToolBar()->SetFontIconsColor(FFontIconsColor);
     TNQXPrintBaseDialog::DoShow();

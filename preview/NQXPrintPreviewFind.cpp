@@ -207,9 +207,11 @@ TNQXPrintFindBox::TNQXPrintFindBox(QWidget* AParent)
     FEdit->setClearButtonEnabled(true);
     FEdit->installEventFilter(this);
     const QFontMetrics metrics(FEdit->font());
-    FEdit->setFixedWidth(metrics.horizontalAdvance(QLatin1Char('x')) * 18);
+    // Narrow enough that the whole bar still fits an 800-pixel screen.
+    FEdit->setFixedWidth(metrics.horizontalAdvance(QLatin1Char('x')) * 12);
     FCount = new QLabel(this);
-    FCount->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000 of 0000")));
+    FCount->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("No matches")),
+                                     metrics.horizontalAdvance(QStringLiteral("000 of 000"))));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);
@@ -249,7 +251,14 @@ void TNQXPrintFindBox::PagesChanged()
     FHits.clear();
     FCurrent = -1;
     FPagesGeneration = FPanel ? FPanel->PagesGeneration() : -1;
-    UpdateCount();
+    FCount->clear(); // not searched yet: neither a count nor "No matches"
+}
+
+void TNQXPrintFindBox::PanelChanged()
+{
+    // The panel dropped the marks with the old pages; the hits go with them.
+    if (FPanel && FPanel->PagesGeneration() != FPagesGeneration)
+        PagesChanged();
 }
 
 void TNQXPrintFindBox::Activate()
@@ -287,12 +296,11 @@ void TNQXPrintFindBox::Search()
 void TNQXPrintFindBox::Step(bool AForward)
 {
     TNQXPrintPreviewPanel* panel = FPanel;
-    if (panel && panel->PagesGeneration() != FPagesGeneration) {
+    // New pages, or none found yet: Enter searches (again).
+    if (FHits.empty() || (panel && panel->PagesGeneration() != FPagesGeneration)) {
         Search();
         return;
     }
-    if (FHits.empty())
-        return;
     const int m = int(FHits.size());
     FCurrent = ((FCurrent < 0 ? 0 : FCurrent + (AForward ? 1 : -1)) + m) % m;
     ShowCurrent();

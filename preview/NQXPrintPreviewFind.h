@@ -76,6 +76,8 @@ public:
     void Activate();
     // The panel's pages changed: their text is read again at the next search.
     void PagesChanged();
+    // Called when the panel's view changes; notices new pages.
+    void PanelChanged();
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -238,6 +238,8 @@ void TNQXPrintToolBar::SetPreviewPanel(TNQXPrintPreviewPanel* AValue)
 
 void TNQXPrintToolBar::PanelChanged()
 {
+    if (FFindBox)
+        FFindBox->PanelChanged();
     UpdateBar();
 }
 

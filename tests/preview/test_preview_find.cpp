@@ -307,6 +307,8 @@ TEST_F(PreviewFind, NewPagesAreSearchedAfresh)
     Renderer->Extra = {{0, QStringLiteral("kumquat")}, {1, QStringLiteral("kumquat")}};
     Printer->UpdatePrinterInfo(ChangeKinds({pcPrinterSettings}));
     EXPECT_TRUE(Panel->Marks().empty());
+    EXPECT_TRUE(Box->Hits().empty());
+    EXPECT_EQ(Count(), ""); // not searched again yet
     Enter();
     EXPECT_EQ(Box->Hits().size(), 2u);
     EXPECT_EQ(Panel->CurrentPage(), 0);
