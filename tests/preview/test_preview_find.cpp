@@ -12,6 +12,7 @@
 #include "tasks/NQXControlPrintTasks.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,9 @@ TEST_F(PreviewFind, EnterReachesTheHitOnPage37AndShiftEnterComesBack)
     const QColor shown = Panel->PaintPages().pixelColor(at);
     EXPECT_GT(shown.red(), 200);
     EXPECT_LT(shown.blue(), 120);
+    // A picture of the find box at work, for the documentation.
+    QDir().mkpath(QStringLiteral(PRINTVANE_SCREENSHOTS));
+    EXPECT_TRUE(Window->grab().save(QDir(QStringLiteral(PRINTVANE_SCREENSHOTS)).filePath(QStringLiteral("find.png"))));
 
     Enter(Qt::ShiftModifier);
     EXPECT_EQ(Count(), "1 of 2");
