@@ -140,9 +140,10 @@ void TNQXPrintPreviewDialog::DoShow()
     FPreviewDlg->ToolBar()->SetDisplayItems(FToolBarItems);
     // More items than the designed width holds (the find box) widen the
     // window rather than fall off the bar's end.
-    const QMargins margins = FPreviewDlg->ToolBar()->contentsMargins();
-    const int needPixels = FPreviewDlg->ToolBar()->InnerBar()->sizeHint().width() + margins.left() + margins.right() +
-                           FPreviewDlg->layout()->contentsMargins().left() + FPreviewDlg->layout()->contentsMargins().right();
+    const QMargins bar = FPreviewDlg->ToolBar()->contentsMargins();
+    const QMargins form = FPreviewDlg->layout()->contentsMargins();
+    const int needPixels = FPreviewDlg->ToolBar()->InnerBar()->sizeHint().width() + bar.left() + bar.right() +
+                           form.left() + form.right();
     const QScreen* screen = FPreviewDlg->screen();
     const int roomPixels = screen ? screen->availableGeometry().width() : needPixels;
     if (FPreviewDlg->width() < needPixels)
