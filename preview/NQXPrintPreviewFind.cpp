@@ -58,11 +58,15 @@ void TNQXPreviewTextIndex::ReadPages(TNQXPrinterHelper& AHelper)
 void TNQXPreviewTextIndex::ReadPage(TNQXPrinterHelper& AHelper, int APage, TPage& APageText)
 {
     APageText = TPage();
-    APageText.Read = true;
     auto* printer = dynamic_cast<TNQXPrinter*>(AHelper.GetPrinter());
-    if (!printer || !printer->PagesPrepared())
+    if (!printer || !printer->PagesPrepared()) {
+        APageText.Read = true;
         return;
+    }
+    // A page that fails to record is read again at the next search, not
+    // taken for a page without text.
     const TMetafile& picture = printer->RecordPage(orAll, APage);
+    APageText.Read = true;
     const TMetafileRecording* recording = picture.Recording();
     if (!recording || picture.Width() <= 0 || picture.Height() <= 0)
         return;
