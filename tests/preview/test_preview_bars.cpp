@@ -4,6 +4,7 @@
 #include "PreviewTestSupport.h"
 
 #include "foundation/NQXPrintConst.h"
+#include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewModeDlg.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintResModule.h"
@@ -85,6 +86,12 @@ TEST_F(PreviewBars, ItemsInTheirOrderAndGroups)
     ToolBar->SetDisplayItems((1u << tbZoomTextWidth) | (1u << tbPageSpin));
     EXPECT_EQ(ToolBar->BarItems(), (QList<int>{-1, tbZoomTextWidth, -1, tbPageSpin}));
     EXPECT_EQ(ToolBar->PageSpin()->toolTip(), "Page number");
+    // The find box: its own group before Close, and only when asked for.
+    EXPECT_EQ(ToolBar->FindBox(), nullptr);
+    ToolBar->SetDisplayItems((1u << tbPageLast) | (1u << tbFind) | (1u << tbClose));
+    EXPECT_EQ(ToolBar->BarItems(), (QList<int>{-1, tbPageLast, -1, tbFind, -1, tbClose}));
+    ASSERT_NE(ToolBar->FindBox(), nullptr);
+    EXPECT_EQ(ToolBar->FindBox()->PreviewPanel(), Panel);
 }
 
 TEST_F(PreviewBars, EnabledStatesFollowThePage)
