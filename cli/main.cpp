@@ -9,6 +9,7 @@
 #include "cli/PrintJob.h"
 #include "engine/NQXPrinter.h"
 #include "platform/Warnings.h"
+#include "preview/NQXPrintPreviewDlg.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
 #include <QApplication>
@@ -106,7 +107,10 @@ void ShowPreview(TNQXPrinter& APrinter, const QString& ASnapshot)
             window->close();
         });
     }
-    APrinter.ExecPreviewDlg();
+    APrinter.ExecPreviewDlg([](TNQXPrintBaseDialog* ADialog) {
+        auto* dialog = static_cast<TNQXPrintPreviewDialog*>(ADialog);
+        dialog->SetToolBarItems(dialog->ToolBarItems() | 1u << tbFind);
+    });
     if (!failure.isEmpty())
         throw TCliError(failure);
 }

@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -55,7 +57,7 @@ TNQXPrintPreviewForm::TNQXPrintPreviewForm(QWidget* AParent)
     FStatusBar->SetBevelInnerBorderWidth(2);
     FToolBar = new TNQXPrintToolBar(this);
     FToolBar->setContentsMargins(3, 3, 3, 3);
-    FToolBar->SetDisplayItems(kAllToolBarItems & ~(1u << tbClose));
+    FToolBar->SetDisplayItems(kPreviewFormToolBarItems);
     FToolBar->SetPreviewPanel(FPrintPanel);
 
     auto* layout = new QVBoxLayout(this);
@@ -135,6 +137,17 @@ void TNQXPrintPreviewDialog::ShowModal()
 void TNQXPrintPreviewDialog::DoShow()
 {
     FPreviewDlg = std::make_unique<TNQXPrintPreviewForm>();
+    FPreviewDlg->ToolBar()->SetDisplayItems(FToolBarItems);
+    // More items than the designed width holds (the find box) widen the
+    // window rather than fall off the bar's end.
+    const QMargins bar = FPreviewDlg->ToolBar()->contentsMargins();
+    const QMargins form = FPreviewDlg->layout()->contentsMargins();
+    const int needPixels = FPreviewDlg->ToolBar()->InnerBar()->sizeHint().width() + bar.left() + bar.right() +
+                           form.left() + form.right();
+    const QScreen* screen = FPreviewDlg->screen();
+    const int roomPixels = screen ? screen->availableGeometry().width() : needPixels;
+    if (FPreviewDlg->width() < needPixels)
+        FPreviewDlg->resize(std::min(needPixels, roomPixels), FPreviewDlg->height());
     FPreviewDlg->ToolBar()->SetUseFontIcons(FUseFontIcons);
     FPreviewDlg->ToolBar()->SetFontIconsColor(FFontIconsColor);
     TNQXPrintBaseDialog::DoShow();

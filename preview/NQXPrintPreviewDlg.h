@@ -10,6 +10,8 @@
 #pragma once
 
 #include "preview/NQXPrintBaseDialog.h"
+#include "preview/NQXPrintPreviewPanel.h" // the toolbar's header needs it whole
+#include "preview/NQXPrintToolBar.h"
 
 #include <QColor>
 #include <QDialog>
@@ -20,6 +22,9 @@ class TNQXPrinter;
 class TNQXPrintPreviewPanel;
 class TNQXPrintStatusBar;
 class TNQXPrintToolBar;
+
+// The window's toolbar: every item but Close (the window has its own) and Find.
+constexpr TNQXPrintToolBarItems kPreviewFormToolBarItems = kAllToolBarItems & ~(1u << tbClose) & ~(1u << tbFind);
 
 class TNQXPrintPreviewForm : public QDialog {
 public:
@@ -56,6 +61,10 @@ public:
     QColor FontIconsColor() const { return FFontIconsColor; }
     void SetFontIconsColor(const QColor& AValue) { FFontIconsColor = AValue; }
 
+    // The toolbar's items in the window of the next run.
+    TNQXPrintToolBarItems ToolBarItems() const { return FToolBarItems; }
+    void SetToolBarItems(TNQXPrintToolBarItems AValue) { FToolBarItems = AValue; }
+
     // The window of the current run, null outside one.
     TNQXPrintPreviewForm* GetDialogForm() const { return FPreviewDlg.get(); }
     void ShowModal();
@@ -72,4 +81,5 @@ private:
     std::unique_ptr<TNQXPrintPreviewForm> FPreviewDlg;
     QColor FFontIconsColor;
     bool FUseFontIcons = true;
+    TNQXPrintToolBarItems FToolBarItems = kPreviewFormToolBarItems;
 };

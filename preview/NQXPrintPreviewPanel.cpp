@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +24,9 @@ bool IsGridMode(TNQXPrintPreviewMode AMode)
 {
     return AMode == pmWholePage || AMode == pmTwoPages || AMode == pmExactMultiPages;
 }
+
+const QColor kMarkColor(255, 236, 100);
+const QColor kCurrentMarkColor(255, 150, 50);
 
 const QRect kPlaceholderRect(QPoint(-1, -1), QPoint(-2, -2)); // left = top = right = bottom = -1
 
@@ -172,6 +176,8 @@ void TNQXPrintPreviewPanel::SetPrinterHelper(TNQXPrinterHelper* AValue)
         FPrinterHlp->RemoveListener(FLst.get());
     FPrinterHlp = AValue;
     FCurrentPage = 0;
+    ++FPagesGeneration;
+    FMarks.clear();
     if (FPrinterHlp) {
         FPrinter = FPrinterHlp->GetPrinter();
         FPrinterHlp->AddListener(FLst.get());
@@ -305,6 +311,8 @@ void TNQXPrintPreviewPanel::HelperRefresh()
 {
     const TNQXPrintPreviewMode mode = FMode;
     const int page = FCurrentPage;
+    ++FPagesGeneration;
+    FMarks.clear();
     ResetVars();
     if (mode == pmExactScale || mode == pmWholePage || mode == pmTextWidth)
         FMode = mode;
@@ -313,6 +321,45 @@ void TNQXPrintPreviewPanel::HelperRefresh()
     if (page > 0 && FPrinterHlp && page < FPrinterHlp->GetPagesCount(orAll))
         FCurrentPage = page;
     RecalcLayout(lrFull);
+}
+
+void TNQXPrintPreviewPanel::SetMarks(std::vector<TNQXPageMark> AValue)
+{
+    FMarks = std::move(AValue);
+    FPaintPanel->update();
+}
+
+void TNQXPrintPreviewPanel::ShowSheetArea(int APage, const QRectF& ASheetFraction)
+{
+    CheckPrinterHelper();
+    if (APage < FCurrentPage || APage >= FCurrentPage + FPagePanels)
+        SetCurrentPage(APage);
+    int slot = -1;
+    for (int i = 0; i < int(FPageRectsNumbers.size()) && i < FPagePanels; ++i)
+        if (FPageRectsNumbers[i] == APage)
+            slot = i;
+    if (slot < 0)
+        return;
+    // Scroll only as far as needed to bring the area in, with a margin
+    // around it, as the page would be placed unscrolled.
+    const QRect page = FPageRects[slot];
+    const QRectF area(page.left() + ASheetFraction.left() * page.width(),
+                      page.top() + ASheetFraction.top() * page.height(), ASheetFraction.width() * page.width(),
+                      ASheetFraction.height() * page.height());
+    auto bring = [this](QScrollBar* ABar, bool AShown, double AFrom, double ATo, int AView) {
+        if (!AShown)
+            return;
+        const int m = FMargin;
+        int value = ABar->value();
+        if (AFrom < m)
+            value += int(std::floor(AFrom)) - m;
+        else if (ATo > AView - m)
+            value += int(std::ceil(ATo)) - (AView - m);
+        ABar->setValue(std::clamp(value, ABar->minimum(), ABar->maximum()));
+    };
+    bring(FHScroll, FHScrollShown, area.left(), area.right(), FPaintPanel->width());
+    bring(FVScroll, FVScrollShown, area.top(), area.bottom(), FPaintPanel->height());
+    FPaintPanel->update();
 }
 
 // ---------------------------------------------------------------------------
@@ -358,6 +405,13 @@ void TNQXPrintPreviewPanel::RecalcLayout(TNQXPreviewLayoutReason AReason)
     FPrinterFullHeightMM = FPrinter->UnitsToUnits(FPrinter->Units(), unMillimeters, FPrinter->PageHeightFullUnits());
     GetScreenMetrics();
 
+    // The fitted views never scroll: drop the bars first, so the fit is taken
+    // from the room the pages will really have (and stays the same at the
+    // next page turn).
+    if (IsGridMode(FMode)) {
+        ShowScrollBar(true, false);
+        ShowScrollBar(false, false);
+    }
     const int cw = FPaintPanel->width();
     const int ch = FPaintPanel->height();
     const int m = FMargin;
@@ -552,6 +606,19 @@ const QImage& TNQXPrintPreviewPanel::PaintPages()
         const int count = std::min<int>(FPagePanels, FPageRects.size());
         for (int i = 0; i < count; ++i)
             FPrinterHlp->DrawPage(orAll, FPageRectsNumbers[i], canvas, FPageRects[i]);
+        // Multiplied over the page, so the marked text stays as dark as it is.
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        for (const TNQXPageMark& mark : FMarks)
+            for (int i = 0; i < count; ++i) {
+                if (FPageRectsNumbers[i] != mark.Page)
+                    continue;
+                const QRect page = FPageRects[i];
+                const QRectF box(page.left() + mark.SheetFraction.left() * page.width(),
+                                 page.top() + mark.SheetFraction.top() * page.height(),
+                                 mark.SheetFraction.width() * page.width(),
+                                 mark.SheetFraction.height() * page.height());
+                painter.fillRect(box, mark.Current ? kCurrentMarkColor : kMarkColor);
+            }
     }
     return FBmp;
 }

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <cstdint>
@@ -31,6 +32,13 @@ enum TNQXPrintPreviewMode : std::uint8_t {
     pmTextWidth,
     pmTwoPages,
     pmExactMultiPages,
+};
+
+// A box to mark on a page (found text), as fractions of the full sheet.
+struct TNQXPageMark {
+    int Page = 0;
+    QRectF SheetFraction;
+    bool Current = false; // the one the user is at: drawn stronger
 };
 
 enum TNQXPreviewLayoutReason : std::uint8_t { lrFull, lrScale, lrPage, lrScroll, lrResize };
@@ -112,6 +120,13 @@ public:
     bool HorzScrollBarShown() const { return FHScrollShown; }
     bool VertScrollBarShown() const { return FVScrollShown; }
     QWidget* PaintSurface() const;
+    // Marks drawn over the pages; dropped when the pages change.
+    const std::vector<TNQXPageMark>& Marks() const { return FMarks; }
+    void SetMarks(std::vector<TNQXPageMark> AValue);
+    // Shows page APage with ASheetFraction of it in view.
+    void ShowSheetArea(int APage, const QRectF& ASheetFraction);
+    // Counts the times the pages were replaced (new helper, printer change).
+    int PagesGeneration() const { return FPagesGeneration; }
     // The screen's pixels per inch the scales are computed from.
     double ScreenPixelsPerInch() const { return FScreenPpi; }
 
@@ -150,6 +165,8 @@ private:
     int FHorzPages = 1;
     int FVertPages = 1;
     int FPagePanels = 1;
+    std::vector<TNQXPageMark> FMarks;
+    int FPagesGeneration = 0;
     std::vector<QRect> FPageRects;
     std::vector<int> FPageRectsNumbers;
     double FPrinterFullWidthMM = 1;

@@ -3,6 +3,7 @@
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
 #include "platform/ErrorHandling.h"
+#include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewModeDlg.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintResModule.h"
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -43,6 +46,7 @@ const std::vector<std::vector<TNQXPrintToolBarItem>> kGroups = {
     {tbZoom100, tbZoomTextWidth, tbWholePage, tbTwoPages, tbMultiPages},
     {tbZoomOut, tbScaleCombo, tbZoomIn},
     {tbPageFirst, tbPagePrev, tbPageSpin, tbPageNext, tbPageLast},
+    {tbFind},
     {tbClose},
 };
 
@@ -74,7 +78,8 @@ QString QtFilter(const QString& AFilter)
     return entries.join(QStringLiteral(";;"));
 }
 
-// The scale box: Enter without modifiers applies the typed text.
+// The scale box: Enter without modifiers applies the typed text. It is as
+// wide as its longest text needs in its own font, and follows the font.
 class TScaleCombo : public QComboBox {
 public:
     TScaleCombo(QWidget* AParent, std::function<void()> AOnEnter)
@@ -82,8 +87,56 @@ public:
         , FOnEnter(std::move(AOnEnter))
     {
     }
+    // Texts shown in the box that are not among its entries.
+    void SetExtraTexts(QStringList AValue)
+    {
+        FExtraTexts = std::move(AValue);
+        FitWidth();
+    }
+    int FittedWidthPixels() const
+    {
+        QStringList texts = FExtraTexts;
+        for (int i = 0; i < count(); ++i)
+            texts << itemText(i);
+        const QFontMetrics metrics(font());
+        int textPixels = 0;
+        for (const QString& t : texts)
+            textPixels = std::max(textPixels, metrics.horizontalAdvance(t));
+        // The edit's own inner margins (2 px a side) and its cursor.
+        textPixels += 2 * 2 + 2;
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize content(textPixels, metrics.height());
+        const int styled = style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width();
+        // Styles differ in how much of that the arrow takes: measure the edit
+        // field the style leaves and widen by what it lacks.
+        option.rect = QRect(QPoint(0, 0), QSize(styled, sizeHint().height()));
+        const int field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+        return styled + std::max(0, textPixels - field);
+    }
+    void FitWidth()
+    {
+        if (FFitting)
+            return;
+        FFitting = true;
+        setFixedWidth(std::max(FittedWidthPixels(), FMinimumWidthPixels));
+        FFitting = false;
+    }
+    // A floor from the display density, never below what the texts need.
+    void SetMinimumWidthPixels(int AValue)
+    {
+        FMinimumWidthPixels = AValue;
+        FitWidth();
+    }
 
 protected:
+    void changeEvent(QEvent* AEvent) override
+    {
+        QComboBox::changeEvent(AEvent);
+        if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+            FitWidth();
+    }
     void keyPressEvent(QKeyEvent* AEvent) override
     {
         if ((AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) &&
@@ -97,6 +150,9 @@ protected:
 
 private:
     std::function<void()> FOnEnter;
+    QStringList FExtraTexts;
+    int FMinimumWidthPixels = 0;
+    bool FFitting = false;
 };
 
 } // namespace
@@ -121,7 +177,8 @@ void TNQXPrintInnerToolBar::ChangeScale(int AMultiplier, int ADivider)
     tb.FImgSize = MulDivRound(tb.FImgSize, AMultiplier, ADivider);
     tb.RebuildIcons();
     if (tb.FScaleCombo)
-        tb.FScaleCombo->setFixedWidth(MulDivRound(tb.FScaleCombo->width(), AMultiplier, ADivider));
+        static_cast<TScaleCombo*>(tb.FScaleCombo)
+            ->SetMinimumWidthPixels(MulDivRound(tb.FScaleCombo->width(), AMultiplier, ADivider));
     if (tb.FPageSpin)
         tb.FPageSpin->setFixedWidth(MulDivRound(tb.FPageSpin->width(), AMultiplier, ADivider));
     tb.setFixedHeight(MulDivRound(tb.height(), AMultiplier, ADivider));
@@ -151,6 +208,7 @@ TNQXPrintToolBar::~TNQXPrintToolBar()
     FBtnList.clear();
     FPageSpin = nullptr;
     FScaleCombo = nullptr;
+    FFindBox = nullptr;
     delete FToolBar;
     FToolBar = nullptr;
     FChangeLink.reset();
@@ -173,11 +231,15 @@ void TNQXPrintToolBar::SetPreviewPanel(TNQXPrintPreviewPanel* AValue)
     FPreviewPanel = AValue;
     if (FPreviewPanel)
         FPreviewPanel->RegisterChanges(FChangeLink.get());
+    if (FFindBox)
+        FFindBox->SetPreviewPanel(AValue);
     PanelChanged();
 }
 
 void TNQXPrintToolBar::PanelChanged()
 {
+    if (FFindBox)
+        FFindBox->PanelChanged();
     UpdateBar();
 }
 
@@ -256,6 +318,7 @@ void TNQXPrintToolBar::RebuildItems()
         delete w.data();
     FPageSpin = nullptr;
     FScaleCombo = nullptr;
+    FFindBox = nullptr;
 
     bool first = true;
     for (const auto& group : kGroups) {
@@ -279,12 +342,16 @@ void TNQXPrintToolBar::RebuildItems()
                         ItemClick(kPageSpinTag);
                 });
                 FToolBar->addWidget(FPageSpin);
+            } else if (item == tbFind) {
+                FFindBox = new TNQXPrintFindBox(FToolBar);
+                FFindBox->setProperty(kTagProperty, int(tbFind));
+                FFindBox->SetPreviewPanel(FPreviewPanel);
+                FToolBar->addWidget(FFindBox);
             } else if (item == tbScaleCombo) {
                 FScaleCombo = new TScaleCombo(FToolBar, [this] { ScaleComboEnter(); });
                 FScaleCombo->setProperty(kTagProperty, kScaleComboTag);
                 FScaleCombo->setEditable(true);
                 FScaleCombo->setInsertPolicy(QComboBox::NoInsert);
-                FScaleCombo->setFixedWidth(90);
                 FScaleCombo->setToolTip(NQXText(kHints[tbScaleCombo]));
                 connect(FScaleCombo, &QComboBox::currentIndexChanged, this, [this] {
                     if (!FUpdating)
@@ -326,6 +393,7 @@ void TNQXPrintToolBar::FillScaleCombo()
         FComboCmd.push_back(item);
     }
     FComboCmdEnd = FScaleCombo->count() - 1;
+    static_cast<TScaleCombo*>(FScaleCombo)->SetExtraTexts({NQXText(TNQXText::HintMultiplePages)});
     FScaleCombo->setCurrentIndex(3);
     FUpdating = false;
 }
@@ -404,6 +472,8 @@ void TNQXPrintToolBar::UpdateBar()
             FPageSpin->setEnabled(false);
         }
     }
+    if (FFindBox)
+        FFindBox->setEnabled(e);
     const bool z = e && panel->Mode() != pmTwoPages && panel->Mode() != pmExactMultiPages;
     if (QToolButton* b = GetButton(tbZoomIn))
         b->setEnabled(z && panel->Scale() < TNQXPrintPreviewPanel::kZoomValues[0]);

@@ -23,6 +23,7 @@ class TNQXPrintChangeLink;
 class TNQXPrintPreviewPanel;
 class TNQXPrintToolBar;
 class TNQXPrinterHelper;
+class TNQXPrintFindBox;
 class TNQXShSpinEdit;
 
 enum TNQXPrintToolBarItem : std::uint8_t {
@@ -44,10 +45,11 @@ enum TNQXPrintToolBarItem : std::uint8_t {
     tbPageSpin,
     tbScaleCombo,
     tbClose,
+    tbFind, // the find box; Ctrl+F in the window focuses it
 };
 using TNQXPrintToolBarItems = std::uint32_t; // bit (1 << item)
-constexpr TNQXPrintToolBarItems kAllToolBarItems = (1u << 18) - 1;
-constexpr TNQXPrintToolBarItems kDefaultToolBarItems = kAllToolBarItems & ~(1u << tbZoomTextWidth);
+constexpr TNQXPrintToolBarItems kAllToolBarItems = (1u << 19) - 1;
+constexpr TNQXPrintToolBarItems kDefaultToolBarItems = kAllToolBarItems & ~(1u << tbZoomTextWidth) & ~(1u << tbFind);
 
 // Carries every button, separator and box of its toolbar.
 class TNQXPrintInnerToolBar : public QToolBar {
@@ -97,6 +99,7 @@ public:
     TNQXPrintInnerToolBar* InnerBar() const { return FToolBar; }
     TNQXShSpinEdit* PageSpin() const { return FPageSpin; }
     QComboBox* ScaleCombo() const { return FScaleCombo; }
+    TNQXPrintFindBox* FindBox() const { return FFindBox; }
     int ImageSize() const { return FImgSize; }
     const QList<QImage>& Images() const { return FImages; }
     const QList<QImage>& DisabledImages() const { return FDisabledImages; }
@@ -127,6 +130,7 @@ private:
     std::vector<QToolButton*> FBtnList; // on the inner bar
     TNQXShSpinEdit* FPageSpin = nullptr; // on the inner bar
     QComboBox* FScaleCombo = nullptr;    // on the inner bar
+    TNQXPrintFindBox* FFindBox = nullptr; // on the inner bar
     int FComboCmdStart = 0;
     int FComboCmdEnd = 0;
     std::vector<TNQXPrintToolBarItem> FComboCmd;

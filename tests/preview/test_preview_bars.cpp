@@ -4,6 +4,7 @@
 #include "PreviewTestSupport.h"
 
 #include "foundation/NQXPrintConst.h"
+#include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewModeDlg.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintResModule.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -85,6 +87,12 @@ TEST_F(PreviewBars, ItemsInTheirOrderAndGroups)
     ToolBar->SetDisplayItems((1u << tbZoomTextWidth) | (1u << tbPageSpin));
     EXPECT_EQ(ToolBar->BarItems(), (QList<int>{-1, tbZoomTextWidth, -1, tbPageSpin}));
     EXPECT_EQ(ToolBar->PageSpin()->toolTip(), "Page number");
+    // The find box: its own group before Close, and only when asked for.
+    EXPECT_EQ(ToolBar->FindBox(), nullptr);
+    ToolBar->SetDisplayItems((1u << tbPageLast) | (1u << tbFind) | (1u << tbClose));
+    EXPECT_EQ(ToolBar->BarItems(), (QList<int>{-1, tbPageLast, -1, tbFind, -1, tbClose}));
+    ASSERT_NE(ToolBar->FindBox(), nullptr);
+    EXPECT_EQ(ToolBar->FindBox()->PreviewPanel(), Panel);
 }
 
 TEST_F(PreviewBars, EnabledStatesFollowThePage)
@@ -211,6 +219,41 @@ TEST_F(PreviewBars, ScaleBoxChoicesAndTypedScales)
     Panel->SetScale(75);
     EXPECT_EQ(box->currentText(), "75%");
     EXPECT_EQ(box->currentIndex(), 4);
+}
+
+// Every text the scale box shows fits its edit whole, in the default font and
+// in larger ones given to it afterwards.
+TEST_F(PreviewBars, ScaleBoxIsWideEnoughForItsLongestText)
+{
+    Open(3);
+    QComboBox* box = ToolBar->ScaleCombo();
+    ASSERT_NE(box, nullptr);
+    QStringList texts{"Multiple pages"};
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    const int basePointSize = QApplication::font().pointSize();
+    for (const int pointSize : {basePointSize, basePointSize + 4, basePointSize * 2}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = QApplication::font();
+        font.setPointSize(pointSize);
+        font.setBold(pointSize > basePointSize);
+        box->setFont(font);
+        QApplication::processEvents();
+        ASSERT_EQ(box->font().pointSize(), pointSize);
+        const QFontMetrics metrics(box->font());
+        // QLineEdit keeps 2 px a side inside its contents.
+        const int room = box->lineEdit()->contentsRect().width() - 2 * 2;
+        int longest = 0;
+        for (const QString& t : texts) {
+            EXPECT_LE(metrics.horizontalAdvance(t), room) << t.toStdString();
+            longest = std::max(longest, metrics.horizontalAdvance(t));
+        }
+        // Wide enough, not wasteful.
+        EXPECT_LE(box->width(), longest + 4 * metrics.height() + 16);
+    }
+    // The grid mode's own text, shown in the box, is whole.
+    Panel->SetMultiPages(3, 2, true);
+    EXPECT_EQ(box->currentText(), "Multiple pages");
 }
 
 TEST_F(PreviewBars, PageBoxMovesThePanelAndReportsBadNumbers)

@@ -7,6 +7,7 @@
 #include "foundation/NQXPrintConst.h"
 #include "platform/Strings.h"
 #include "preview/NQXPrintPreviewDlg.h"
+#include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintStatusBar.h"
 #include "preview/NQXPrintToolBar.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPageSize>
 #include <QTest>
@@ -94,6 +97,52 @@ TEST(PreviewDialog, LaunchGuards)
               "Printer property must be assigned before a call to this method");
     task.SetPrinter(&printer);
     EXPECT_EQ(ErrorText([&] { task.ExecPrintPreviewDlg(); }), "You must PreparePages before this method");
+}
+
+// The window has no find box unless asked; with one, Ctrl+F on the pages
+// goes to it, and Enter and Escape in it neither close the window.
+TEST(PreviewDialog, FindBoxOnlyWhenAskedAndItKeepsTheWindowOpen)
+{
+    TNQXPrinter printer(nullptr);
+    printer.GetSysPrinter().SelectFileDevice(300);
+    printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+    TThreePages renderer;
+    printer.PreparePages(&renderer);
+
+    bool hadFindBox = true;
+    WhenShown([&](TNQXPrintPreviewForm& AForm) { hadFindBox = AForm.ToolBar()->FindBox() != nullptr; });
+    printer.ExecPreviewDlg();
+    EXPECT_FALSE(hadFindBox);
+
+    QString count;
+    int page = -1;
+    bool openAfterKeys = false;
+    WhenShown([&](TNQXPrintPreviewForm& AForm) {
+        TNQXPrintFindBox* box = AForm.ToolBar()->FindBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible()); // not pushed off the bar's end
+        AForm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&AForm));
+        AForm.PrintPanel()->PaintSurface()->setFocus();
+        QTest::keyClick(AForm.PrintPanel()->PaintSurface(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(box->Edit()->hasFocus());
+        QTest::keyClicks(box->Edit(), "line 12 of page");
+        QTest::keyClick(box->Edit(), Qt::Key_Return);
+        QTest::keyClick(box->Edit(), Qt::Key_Return);
+        QTest::keyClick(box->Edit(), Qt::Key_Escape);
+        count = box->CountLabel()->text();
+        page = AForm.PrintPanel()->CurrentPage();
+        openAfterKeys = AForm.isVisible();
+    });
+    const bool result = printer.ExecPreviewDlg([](TNQXPrintBaseDialog* ADialog) {
+        auto* dialog = static_cast<TNQXPrintPreviewDialog*>(ADialog);
+        dialog->SetToolBarItems(dialog->ToolBarItems() | 1u << tbFind);
+    });
+    EXPECT_FALSE(result); // closed by the test, not by a key
+    EXPECT_TRUE(openAfterKeys);
+    EXPECT_EQ(count, "3 of 3");
+    EXPECT_EQ(page, 2);
+    printer.FinalizePages();
 }
 
 struct PreviewOnCups : ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,6 +29,7 @@ QString ErrorText(const std::function<void()>& AOp)
 struct PreviewPanel : ::testing::Test {
     void Open(int APages, QSize ASize = QSize(600, 400))
     {
+        Panel.reset(); // it leaves the helper it listens to
         Helper = std::make_unique<TFakeHelper>(APages);
         Panel = std::make_unique<TNQXPrintPreviewPanel>();
         Panel->resize(ASize);
@@ -70,20 +72,24 @@ TEST_F(PreviewPanel, RealScaleAndPageSizeFollowTheMode)
     const double ppi = Panel->ScreenPixelsPerInch();
     const double kx = kMillimetersPerInch / ppi / 210 * 100;
     const double ky = kMillimetersPerInch / ppi / 297 * 100;
-    // A pass measures the surface as the previous view left it (its scroll
-    // bars are settled after the scale).
+    // Text width measures the surface as the previous view left it; the
+    // fitted views measure the whole panel, as they never show a scroll bar.
     int cw = 0;
     int ch = 0;
     auto measure = [&] {
         cw = Surface()->width();
         ch = Surface()->height();
     };
+    auto measureWhole = [&] {
+        cw = Panel->width();
+        ch = Panel->height();
+    };
 
     // 100 %: the sheet at its physical size.
     EXPECT_EQ(Panel->RealScale(), 100);
     EXPECT_EQ(Panel->PageRect(0).size(), QSize(PageWidthAt(100), PageHeightAt(100)));
 
-    measure();
+    measureWhole();
     Panel->SetMode(pmWholePage);
     EXPECT_EQ(Panel->RealScale(), RoundTiesEven((ch - 40) * ky));
     EXPECT_FALSE(Panel->HorzScrollBarShown());
@@ -100,7 +106,7 @@ TEST_F(PreviewPanel, RealScaleAndPageSizeFollowTheMode)
     EXPECT_EQ(Panel->RealScale(), RoundTiesEven(cw * (kMillimetersPerInch / ppi / printableMm * 100)));
     EXPECT_TRUE(Panel->HorzScrollBarShown()); // the sheet is wider than the panel
 
-    measure();
+    measureWhole();
     Panel->SetMode(pmTwoPages);
     EXPECT_EQ(Panel->RealScale(),
               std::min(RoundTiesEven((cw - 20 * 3) * kx / 2), RoundTiesEven((ch - 20 * 2) * ky / 1)));
@@ -108,7 +114,7 @@ TEST_F(PreviewPanel, RealScaleAndPageSizeFollowTheMode)
     EXPECT_EQ(Panel->PageRectNumber(1), 1);
     EXPECT_EQ(Panel->PageRect(1).left() - Panel->PageRect(0).right() - 1, 20);
 
-    measure();
+    measureWhole();
     Panel->SetMultiPages(3, 2, true);
     EXPECT_EQ(Panel->Mode(), pmExactMultiPages);
     EXPECT_EQ(Panel->PagePanels(), 5); // six slots, five pages from page 0
@@ -236,6 +242,49 @@ TEST_F(PreviewPanel, WheelAccumulatesToWholeNotches)
     EXPECT_EQ(bar->value(), start + bar->pageStep());
     EXPECT_EQ(Panel->CurrentPage(), 0); // the wheel never changes pages
     EXPECT_EQ(Panel->PageRect(0).top(), 20 - bar->value());
+}
+
+// From a scrolled 100 % view, whose scroll bars take room, a fitted view
+// must size its pages for the panel without bars at once, not one page turn
+// later.
+TEST_F(PreviewPanel, FittedScaleIgnoresTheBarsOfTheViewBefore)
+{
+    const struct {
+        TNQXPrintPreviewMode Mode;
+        int Horz;
+        int Vert;
+    } cases[] = {{pmWholePage, 1, 1}, {pmTwoPages, 2, 1}, {pmExactMultiPages, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Mode));
+        Open(12, QSize(700, 500)); // at 100 % an A4 sheet scrolls both ways
+        ASSERT_TRUE(Panel->HorzScrollBarShown());
+        ASSERT_TRUE(Panel->VertScrollBarShown());
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        ASSERT_GT(Panel->VertScrollBar()->value(), 0);
+        if (c.Mode == pmExactMultiPages)
+            Panel->SetMultiPages(c.Horz, c.Vert, true);
+        else
+            Panel->SetMode(c.Mode);
+        EXPECT_FALSE(Panel->HorzScrollBarShown());
+        EXPECT_FALSE(Panel->VertScrollBarShown());
+
+        const double kx = kMillimetersPerInch / Panel->ScreenPixelsPerInch() / 210 * 100;
+        const double ky = kMillimetersPerInch / Panel->ScreenPixelsPerInch() / 297 * 100;
+        const int byHeight = RoundTiesEven((Panel->height() - 20 * (c.Vert + 1)) * ky / c.Vert);
+        const int byWidth = RoundTiesEven((Panel->width() - 20 * (c.Horz + 1)) * kx / c.Horz);
+        const int expected = c.Mode == pmWholePage ? byHeight : std::min(byHeight, byWidth);
+        EXPECT_EQ(Panel->RealScale(), expected);
+        const QSize page = Panel->PageRect(0).size();
+
+        Key(Qt::Key_PageDown);
+        ASSERT_EQ(Panel->CurrentPage(), 1);
+        EXPECT_EQ(Panel->RealScale(), expected);
+        EXPECT_EQ(Panel->PageRect(0).size(), page);
+        Key(Qt::Key_PageUp);
+        ASSERT_EQ(Panel->CurrentPage(), 0);
+        EXPECT_EQ(Panel->RealScale(), expected);
+    }
 }
 
 TEST_F(PreviewPanel, ResizeKeepsAScrolledPageUntilItFits)
