@@ -16,9 +16,13 @@
 
 #include <QFontDatabase>
 #include <QLocale>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -122,6 +126,37 @@ qint64 LinesFor(qint64 ALength, double ACharPixels, double AWidthPixels)
     return std::min<qint64>(ALength, qint64(std::ceil(ALength * ACharPixels / AWidthPixels)));
 }
 
+// A printer's paper that is the given size, to the millimetre (either way
+// round, as a printer may list a size only as it feeds it).
+std::optional<QPageSize> PaperOf(const QPrinterInfo& AInfo, const TPaperOption& APaper)
+{
+    const auto near = [](double A, double B) { return std::abs(A - B) < 1.0; };
+    for (const QPageSize& size : AInfo.supportedPageSizes()) {
+        if (APaper.PageSizeId >= 0 && size.id() == APaper.PageSizeId)
+            return size;
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        if ((near(mm.width(), APaper.WidthMm) && near(mm.height(), APaper.HeightMm)) ||
+            (near(mm.width(), APaper.HeightMm) && near(mm.height(), APaper.WidthMm)))
+            return size;
+    }
+    return std::nullopt;
+}
+
+// Raises TCliError when the selected system printer has no such paper.
+void CheckPrinterHasPaper(TPrinter& ADevice, const TPaperOption& APaper)
+{
+    const QString name = ADevice.QtPrinter().printerName();
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (PaperOf(info, APaper) || (APaper.PageSizeId < 0 && info.supportsCustomPageSizes()))
+        return;
+    QStringList sizes;
+    for (const QPageSize& size : info.supportedPageSizes())
+        sizes << size.name();
+    throw TCliError(QStringLiteral("the printer '%1' has no paper %2 (it has: %3)")
+                        .arg(name, APaper.Name,
+                             sizes.isEmpty() ? QStringLiteral("none listed") : sizes.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
@@ -201,6 +236,26 @@ void TPrintJob::SelectDevice(const TCliOptions& AOptions)
     }
     if (AOptions.Print)
         device.SetCopies(AOptions.Copies);
+    std::optional<TPaperOption> paper = AOptions.Paper;
+    if (!AOptions.Print && !paper)
+        paper = DefaultFilePaper();
+    if (paper && AOptions.Print)
+        CheckPrinterHasPaper(device, *paper);
+    if (paper || AOptions.Landscape) {
+        TDeviceMode mode = device.DeviceMode();
+        if (paper) {
+            const std::optional<QPageSize> listed =
+                AOptions.Print ? PaperOf(QPrinterInfo::printerInfo(device.QtPrinter().printerName()), *paper)
+                               : std::nullopt;
+            mode.PaperSize = listed ? int(listed->id()) : paper->PageSizeId >= 0 ? paper->PageSizeId
+                                                                                 : int(QPageSize::Custom);
+            mode.PaperWidthTenthsMm = int(std::lround(paper->WidthMm * 10));
+            mode.PaperLengthTenthsMm = int(std::lround(paper->HeightMm * 10));
+            mode.FormName = listed ? listed->name() : paper->Name;
+        }
+        mode.Landscape = AOptions.Landscape;
+        device.SetDeviceMode(mode);
+    }
     FPrinter->UpdatePrinterInfo(ChangeKinds({pcPrinterSettings}));
 }
 
