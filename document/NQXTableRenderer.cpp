@@ -72,64 +72,84 @@ void TNQXTableRenderer::LayOut()
     int y = table.Top();
     int a = 0;
     for (int r = 0; r < rowCount; ++r) {
-        int c = 0;
-        int b = 0;
-        int clampedTop = 0;
-        int clampedBottom = 0;
-        // Kept as a running sum: the table's offset query walks every column
-        // before the cell, which a row of many columns turns quadratic.
-        int cellLeft = table.Left();
-        std::vector<int>& partHeights = FRowPartHeights[r];
-        for (int k = 0; k < colCount; ++k) {
-            TNQXTableCell* cell = table.GetCell(r, k);
-            const TNQXTableCellFormat& format = table.CellFormatInForce(*cell);
-            scratchBlock.SetStrings(&cell->Strings());
-            scratchBlock.SetTextFormat(format.TextFormat());
-            scratchBlock.SetIsRTF(format.IsRTF());
+        const size_t pendingBefore = pending.size();
+        for (bool movedOn = false;; movedOn = true) {
+            int c = 0;
+            int b = 0;
+            int clampedTop = 0;
+            int clampedBottom = 0;
+            // Kept as a running sum: the table's offset query walks every column
+            // before the cell, which a row of many columns turns quadratic.
+            int cellLeft = table.Left();
+            std::vector<int>& partHeights = FRowPartHeights[r];
+            for (int k = 0; k < colCount; ++k) {
+                TNQXTableCell* cell = table.GetCell(r, k);
+                const TNQXTableCellFormat& format = table.CellFormatInForce(*cell);
+                scratchBlock.SetStrings(&cell->Strings());
+                scratchBlock.SetTextFormat(format.TextFormat());
+                scratchBlock.SetIsRTF(format.IsRTF());
 
-            const int columnWidth = table.GetColumn(k)->Width();
-            scratchRenderer.SetPageWidth(columnWidth);
-            scratchRenderer.SetPageHeight(PageHeight());
-            scratchRenderer.SetTabSize(format.TextFormat().TabSize());
+                const int columnWidth = table.GetColumn(k)->Width();
+                scratchRenderer.SetPageWidth(columnWidth);
+                scratchRenderer.SetPageHeight(PageHeight());
+                scratchRenderer.SetTabSize(format.TextFormat().TabSize());
 
-            const TNQXMargins& margins = format.Margins();
-            const int clampedLeft = ClampMargin(margins.Left(), columnWidth / 3 + 1);
-            const int clampedRight = ClampMargin(margins.Right(), columnWidth / 3 + 1);
-            clampedTop = ClampMargin(margins.Top(), (PageHeight() - y) / 3 + 1);
-            clampedBottom = ClampMargin(margins.Bottom(), (PageHeight() - y) / 3 + 1);
+                const TNQXMargins& margins = format.Margins();
+                const int clampedLeft = ClampMargin(margins.Left(), columnWidth / 3 + 1);
+                const int clampedRight = ClampMargin(margins.Right(), columnWidth / 3 + 1);
+                clampedTop = ClampMargin(margins.Top(), (PageHeight() - y) / 3 + 1);
+                clampedBottom = ClampMargin(margins.Bottom(), (PageHeight() - y) / 3 + 1);
 
-            scratchBlock.SetTop(y);
-            scratchBlock.SetLeft(cellLeft + clampedLeft);
-            cellLeft += columnWidth;
-            scratchBlock.SetWidth(columnWidth - clampedLeft - clampedRight);
-            scratchRenderer.SetDocElement(&scratchBlock);
-            scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop, 0, clampedBottom));
-            scratchRenderer.LayOut();
+                scratchBlock.SetTop(y);
+                scratchBlock.SetLeft(cellLeft + clampedLeft);
+                cellLeft += columnWidth;
+                scratchBlock.SetWidth(columnWidth - clampedLeft - clampedRight);
+                scratchRenderer.SetDocElement(&scratchBlock);
+                scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop, 0, clampedBottom));
+                scratchRenderer.LayOut();
 
-            std::vector<TNQXTextBlock*>& parts = FTextBlocks[r][k];
-            for (const auto& row : scratchRenderer.PageAreas())
-                for (const auto& area : row)
-                    for (auto& element : area->DetachElements()) {
-                        auto* part = static_cast<TNQXTextBlock*>(element.release());
-                        const int p = static_cast<int>(parts.size());
-                        part->SetPageNum(a + p);
-                        parts.push_back(part);
-                        if (partHeights.size() < parts.size())
-                            partHeights.push_back(0);
-                        partHeights[size_t(p)] = std::max(partHeights[size_t(p)], part->Height());
-                        pending.push_back({std::unique_ptr<TNQXTextBlock>(part), cell, {r, p}});
-                    }
+                std::vector<TNQXTextBlock*>& parts = FTextBlocks[r][k];
+                for (const auto& row : scratchRenderer.PageAreas())
+                    for (const auto& area : row)
+                        for (auto& element : area->DetachElements()) {
+                            auto* part = static_cast<TNQXTextBlock*>(element.release());
+                            const int p = static_cast<int>(parts.size());
+                            part->SetPageNum(a + p);
+                            parts.push_back(part);
+                            if (partHeights.size() < parts.size())
+                                partHeights.push_back(0);
+                            partHeights[size_t(p)] = std::max(partHeights[size_t(p)], part->Height());
+                            pending.push_back({std::unique_ptr<TNQXTextBlock>(part), cell, {r, p}});
+                        }
 
-            const int n = static_cast<int>(parts.size());
-            if (n >= c) {
-                const int f = n > 0 ? parts.back()->Height() : 0;
-                if (n > c || f > b)
-                    b = f;
-                c = n;
+                const int n = static_cast<int>(parts.size());
+                if (n >= c) {
+                    const int f = n > 0 ? parts.back()->Height() : 0;
+                    if (n > c || f > b)
+                        b = f;
+                    c = n;
+                }
             }
+            // A row of which not one line fits in what is left of the page would
+            // leave only empty bordered bands there: it starts on the next page.
+            if (c >= 2 && !movedOn && y > 0) {
+                bool anyLine = false;
+                for (const std::vector<TNQXTextBlock*>& parts : FTextBlocks[r])
+                    anyLine = anyLine || (!parts.empty() && parts.front()->Strings().Count() > 0);
+                if (!anyLine) {
+                    pending.erase(pending.begin() + std::ptrdiff_t(pendingBefore), pending.end());
+                    for (std::vector<TNQXTextBlock*>& parts : FTextBlocks[r])
+                        parts.clear();
+                    partHeights.clear();
+                    y = 0;
+                    ++a;
+                    continue;
+                }
+            }
+            y = c < 2 ? y + b + clampedBottom + clampedTop : b + clampedBottom + clampedTop;
+            a += c - 1;
+            break;
         }
-        y = c < 2 ? y + b + clampedBottom + clampedTop : b + clampedBottom + clampedTop;
-        a += c - 1;
     }
     FEndY = y;
 
@@ -173,8 +193,13 @@ void TNQXTableRenderer::DrawCellPart(const TNQXTextBlock& APart, const TNQXTable
         FTextRenderer->DrawTextBlock(APoint, canvas);
     }
 
-    // The tallest part with the same index among the row's cells.
-    const int h = FRowPartHeights[APlace.Row][size_t(APlace.Part)];
+    // The tallest part with the same index among the row's cells. A piece of
+    // a split row with no height would only thicken the line above it; a
+    // row that is empty throughout keeps its bordered band.
+    const std::vector<int>& partHeights = FRowPartHeights[APlace.Row];
+    const int h = partHeights[size_t(APlace.Part)];
+    if (h <= 0 && partHeights.size() > 1)
+        return;
 
     const TNQXMargins& margins = format.Margins();
     const int x1 = APart.Left() + APoint.x() - margins.Left();

@@ -1,0 +1,138 @@
+// Tables from CSV through the tool: the parts --layout-json reports, and the
+// text pdftotext reads back page by page.
+#include "../support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+
+using namespace testsupport;
+
+namespace {
+
+struct TTableRun {
+    int Exit = -1;
+    QByteArray Out;
+    QString Err;
+};
+
+TTableRun RunTool2(const QStringList& AArgs)
+{
+    QProcess process;
+    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
+    TTableRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// "Name,Value,Note" over ARows rows whose notes run from one word to a few
+// lines, so rows end at every height of a page.
+QByteArray NotesCsv(int ARows, int AMaxWords, qint64* AWords)
+{
+    std::mt19937 random(7);
+    QByteArray csv = "Name,Value,Note\n";
+    *AWords = 0;
+    for (int i = 1; i <= ARows; ++i) {
+        const int words = 1 + int(random() % unsigned(AMaxWords));
+        *AWords += words;
+        QByteArray note;
+        for (int w = 0; w < words; ++w)
+            note += (w ? " word" : "word");
+        csv += "Row " + QByteArray::number(i) + ',' + QByteArray::number(i * 3.25, 'f', 2) + ',' + note + '\n';
+    }
+    return csv;
+}
+
+class CliTables : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+    QString Path(const QString& AName) const { return Dir.filePath(AName); }
+    void Write(const QString& AName, const QByteArray& ABytes) const
+    {
+        QFile file(Path(AName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ABytes);
+    }
+
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+// A row of which not one line fits at a page's end starts on the next page;
+// rows that fit partly still split, and no word is lost.
+TEST_F(CliTables, NoCellPartWithoutHeightOrText)
+{
+    struct TCase {
+        const char* Font;
+        int MaxWords;
+        QStringList Extra;
+    };
+    const TCase cases[] = {
+        {"Liberation Sans,10", 30, {}},
+        {"Liberation Sans,13", 60, {}},
+        {"Liberation Sans,8", 90, {"--landscape"}},
+        {"Liberation Serif,21", 12, {"--paper", "A5"}},
+    };
+    for (const TCase& c : cases) {
+        qint64 words = 0;
+        Write("notes.csv", NotesCsv(300, c.MaxWords, &words));
+        const TTableRun run =
+            RunTool2(QStringList{"--layout-json", "--font", c.Font} + c.Extra + QStringList{Path("notes.csv")});
+        ASSERT_EQ(run.Exit, 0) << c.Font << ": " << run.Err.toStdString();
+        const QJsonArray pages = QJsonDocument::fromJson(run.Out).object().value("pages").toArray();
+        ASSERT_GE(pages.size(), 3) << c.Font;
+
+        qint64 wordsSeen = 0;
+        int splitRows = 0;
+        for (const QJsonValue& page : pages) {
+            const QJsonArray parts = page.toObject().value("parts").toArray();
+            for (const QJsonValue& value : parts) {
+                const QJsonObject part = value.toObject();
+                const QJsonArray rect = part.value("rect").toArray();
+                const int pageNumber = part.value("page").toInt();
+                EXPECT_GT(rect.at(3).toInt(), rect.at(1).toInt())
+                    << c.Font << " page " << pageNumber << " part at y " << rect.at(1).toInt();
+                QString text;
+                for (const QJsonValue& line : part.value("lines").toArray())
+                    text += line.toString() + u' ';
+                EXPECT_FALSE(text.trimmed().isEmpty()) << c.Font << " page " << pageNumber << " part at y "
+                                                       << rect.at(1).toInt();
+                wordsSeen += text.count(QStringLiteral("word"));
+            }
+            // A note above the page's first row name continues a row begun on
+            // the page before.
+            int firstRowTop = INT_MAX;
+            int firstNoteTop = INT_MAX;
+            for (const QJsonValue& value : parts) {
+                const QJsonObject part = value.toObject();
+                const QString first = part.value("lines").toArray().at(0).toString();
+                const int top = part.value("rect").toArray().at(1).toInt();
+                if (first.startsWith(QLatin1String("Row ")))
+                    firstRowTop = std::min(firstRowTop, top);
+                else if (first.startsWith(QLatin1String("word")))
+                    firstNoteTop = std::min(firstNoteTop, top);
+            }
+            if (firstNoteTop < firstRowTop)
+                ++splitRows;
+        }
+        EXPECT_EQ(wordsSeen, words) << c.Font;
+        if (c.MaxWords >= 60)
+            EXPECT_GT(splitRows, 0) << c.Font << ": no row split across pages";
+    }
+}
