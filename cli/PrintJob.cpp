@@ -317,6 +317,7 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
         format->SetMarginTop(0.5 * mm);
         format->SetMarginBottom(0.5 * mm);
     }
+    task->SetRepeatFixedRows(true);
     task->SetGrid(FGrid.get());
     FTask.reset(task.release());
 }

@@ -111,6 +111,11 @@ public:
     int FirstYOffset() const { return FFirstYOffset; }
     void SetFirstYOffset(int AValue) { FFirstYOffset = AValue; }
 
+    // The first rows, drawn again at the top of every later page the table
+    // reaches; 0 (the default) repeats none.
+    int RepeatedRowCount() const { return FRepeatedRowCount; }
+    void SetRepeatedRowCount(int AValue) { FRepeatedRowCount = AValue < 0 ? 0 : AValue; }
+
     TNQXColumnsWidthMode ColumnsWidthMode() const { return FColumnsWidthMode; }
     void SetColumnsWidthMode(TNQXColumnsWidthMode AValue) { FColumnsWidthMode = AValue; }
 
@@ -126,4 +131,5 @@ private:
     int FFirstYOffset = 0;
     TNQXColumnsWidthMode FColumnsWidthMode = cwmEqual;
     int FColCount = 0;
+    int FRepeatedRowCount = 0;
 };

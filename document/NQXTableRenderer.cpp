@@ -14,6 +14,23 @@ int ClampMargin(int AValue, int AMax)
     return std::max(0, std::min(AValue, AMax));
 }
 
+// A part drawn again elsewhere: the same text, its own place.
+std::unique_ptr<TNQXTextBlock> CopyOfPart(const TNQXTextBlock& APart)
+{
+    auto copy = std::make_unique<TNQXTextBlock>();
+    copy->SetIsRTF(APart.IsRTF());
+    copy->SetRTFDraw(APart.RTFDraw());
+    copy->SetLines(APart.Strings().ToStringList());
+    copy->SetStartPos(APart.StartPos());
+    copy->SetEndPos(APart.EndPos());
+    copy->SetTextFormat(APart.TextFormat());
+    copy->SetHeight(APart.Height());
+    copy->SetTop(APart.Top());
+    copy->SetLeft(APart.Left());
+    copy->SetWidth(APart.Width());
+    return copy;
+}
+
 } // namespace
 
 TNQXTableRenderer::TNQXTableRenderer() : FTextRenderer(std::make_unique<TNQXTextBlockRenderer>())
@@ -71,7 +88,16 @@ void TNQXTableRenderer::LayOut()
 
     int y = table.Top();
     int a = 0;
+    const int repeatedRows = std::min(table.RepeatedRowCount(), rowCount);
+    // Height the repeated rows take at the top of later pages; 0 while they
+    // are laid out, and when they are not repeated.
+    int repeatPixels = 0;
+    size_t repeatedParts = 0;
     for (int r = 0; r < rowCount; ++r) {
+        if (r == repeatedRows && r > 0 && a == 0 && y - table.Top() <= PageHeight() / 2) {
+            repeatPixels = y - table.Top();
+            repeatedParts = pending.size();
+        }
         const size_t pendingBefore = pending.size();
         for (bool movedOn = false;; movedOn = true) {
             int c = 0;
@@ -100,12 +126,15 @@ void TNQXTableRenderer::LayOut()
                 clampedTop = ClampMargin(margins.Top(), (PageHeight() - y) / 3 + 1);
                 clampedBottom = ClampMargin(margins.Bottom(), (PageHeight() - y) / 3 + 1);
 
-                scratchBlock.SetTop(y);
+                // The block starts the repeated rows' height higher and its
+                // margin is that much taller, so its first part lands at y
+                // and the parts on later pages below the repeated rows.
+                scratchBlock.SetTop(y - repeatPixels);
                 scratchBlock.SetLeft(cellLeft + clampedLeft);
                 cellLeft += columnWidth;
                 scratchBlock.SetWidth(columnWidth - clampedLeft - clampedRight);
                 scratchRenderer.SetDocElement(&scratchBlock);
-                scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop, 0, clampedBottom));
+                scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop + repeatPixels, 0, clampedBottom));
                 scratchRenderer.LayOut();
 
                 std::vector<TNQXTextBlock*>& parts = FTextBlocks[r][k];
@@ -132,7 +161,7 @@ void TNQXTableRenderer::LayOut()
             }
             // A row of which not one line fits in what is left of the page would
             // leave only empty bordered bands there: it starts on the next page.
-            if (c >= 2 && !movedOn && y > 0) {
+            if (c >= 2 && !movedOn && y > repeatPixels) {
                 bool anyLine = false;
                 for (const std::vector<TNQXTextBlock*>& parts : FTextBlocks[r])
                     anyLine = anyLine || (!parts.empty() && parts.front()->Strings().Count() > 0);
@@ -141,17 +170,31 @@ void TNQXTableRenderer::LayOut()
                     for (std::vector<TNQXTextBlock*>& parts : FTextBlocks[r])
                         parts.clear();
                     partHeights.clear();
-                    y = 0;
+                    y = repeatPixels;
                     ++a;
                     continue;
                 }
             }
-            y = c < 2 ? y + b + clampedBottom + clampedTop : b + clampedBottom + clampedTop;
+            y = c < 2 ? y + b + clampedBottom + clampedTop : repeatPixels + b + clampedBottom + clampedTop;
             a += c - 1;
             break;
         }
     }
     FEndY = y;
+
+    // The repeated rows' parts again on every later page, at the top.
+    if (repeatPixels > 0) {
+        const int shift = table.Top();
+        pending.reserve(pending.size() + size_t(a) * repeatedParts);
+        for (int page = 1; page <= a; ++page)
+            for (size_t i = 0; i < repeatedParts; ++i) {
+                const TPendingPart& original = pending[i];
+                auto copy = CopyOfPart(*original.Part);
+                copy->SetTop(copy->Top() - shift);
+                copy->SetPageNum(page);
+                pending.push_back({std::move(copy), original.Cell, original.Place});
+            }
+    }
 
     const int gridRows = std::max(0, a + 1);
     FPageAreas.resize(gridRows);

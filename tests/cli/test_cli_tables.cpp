@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,5 +135,67 @@ TEST_F(CliTables, NoCellPartWithoutHeightOrText)
         EXPECT_EQ(wordsSeen, words) << c.Font;
         if (c.MaxWords >= 60)
             EXPECT_GT(splitRows, 0) << c.Font << ": no row split across pages";
+    }
+}
+
+// The header row heads every page, in the PDF as pdftotext reads it, and no
+// row (whole or continued) is drawn over it.
+TEST_F(CliTables, HeaderRowOnEveryPage)
+{
+    if (!HaveTool(QStringLiteral("pdftotext")) || !HaveTool(QStringLiteral("pdfinfo")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QByteArray csv = "Item,Amount,Remark\n";
+    for (int i = 1; i <= 200; ++i)
+        csv += "Item " + QByteArray::number(i) + ',' + QByteArray::number(i * 7) + ",plain\n";
+    Write("short.csv", csv);
+    ASSERT_EQ(RunTool2({Path("short.csv"), "-o", Path("short.pdf")}).Exit, 0);
+    static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pages =
+        pagesLine.match(QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {Path("short.pdf")}))).captured(1).toInt();
+    ASSERT_GE(pages, 3);
+    QString all;
+    for (int p = 1; p <= pages; ++p) {
+        const QString page = QString::number(p);
+        const QString text = QString::fromUtf8(RunTool(
+            QStringLiteral("pdftotext"),
+            {"-layout", "-f", page, "-l", page, Path("short.pdf"), "-"}));
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        // The page's title and page line come first, then the header row.
+        int header = -1;
+        for (int i = 0; i < lines.size() && header < 0; ++i)
+            if (lines[i].simplified() == QLatin1String("Item Amount Remark"))
+                header = i;
+        ASSERT_GE(header, 0) << "page " << p << ":\n" << text.toStdString();
+        EXPECT_TRUE(lines.value(header + 1).simplified().startsWith(QLatin1String("Item ")))
+            << "page " << p << ": " << lines.value(header + 1).toStdString();
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("Item\\s+Amount\\s+Remark"))), 1) << "page " << p;
+        all += text;
+    }
+    // Every row once: none lost to, or doubled by, the repeated header.
+    for (int i = 1; i <= 200; ++i)
+        EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("\\bItem %1\\s+%2\\b").arg(i).arg(i * 7))), 1) << i;
+
+    // Rows split across pages continue below the repeated header.
+    qint64 words = 0;
+    Write("notes.csv", NotesCsv(150, 80, &words));
+    const TTableRun run = RunTool2({"--layout-json", Path("notes.csv")});
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    const QJsonArray jsonPages = QJsonDocument::fromJson(run.Out).object().value("pages").toArray();
+    ASSERT_GE(jsonPages.size(), 3);
+    for (const QJsonValue& page : jsonPages) {
+        int headerBottom = -1;
+        int othersTop = INT_MAX;
+        for (const QJsonValue& value : page.toObject().value("parts").toArray()) {
+            const QJsonArray rect = value.toObject().value("rect").toArray();
+            const QJsonArray lines = value.toObject().value("lines").toArray();
+            const QString first = lines.at(0).toString();
+            if (first == QLatin1String("Name") || first == QLatin1String("Value") || first == QLatin1String("Note"))
+                headerBottom = std::max(headerBottom, rect.at(3).toInt());
+            else
+                othersTop = std::min(othersTop, rect.at(1).toInt());
+        }
+        const int number = page.toObject().value("page").toInt();
+        EXPECT_GE(headerBottom, 0) << "page " << number << " has no header";
+        EXPECT_LE(headerBottom, othersTop) << "page " << number;
     }
 }
