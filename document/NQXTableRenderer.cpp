@@ -77,6 +77,8 @@ void TNQXTableRenderer::LayOut()
     TNQXTextBlockRenderer scratchRenderer;
     TNQXTextBlock scratchBlock;
     scratchRenderer.SetPageCanvas(PageCanvas());
+    // A cell's number or word stays whole where its text has a space to break at.
+    scratchRenderer.SetSpacesFirst(true);
 
     // Every part in row, column and part order, owned until it goes to its area.
     struct TPendingPart {
