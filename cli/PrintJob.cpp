@@ -11,10 +11,14 @@
 #include "platform/Printer.h"
 #include "platform/StringGrid.h"
 #include "platform/Strings.h"
+#include "document/NQXDocModel.h"
+#include "document/NQXDocTable.h"
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"
 
 #include <QFontDatabase>
+#include <QHash>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
@@ -94,9 +98,54 @@ public:
         static const QString sample = QStringLiteral("the quick brown fox jumps over a lazy dog 0123456789");
         AverageCharPixels = double(ACanvas.TextWidth(sample)) / sample.size();
         DpiY = ACanvas.Font().PixelsPerInch();
+        if (Rows)
+            MeasureColumns(ACanvas);
     }
     void FinalizePages() override {}
     int GetPagesCount(TNQXPrintOperationRange) override { return 1; }
+
+    // With rows to measure: per column, the widest line and the widest word
+    // (the header row in bold), in pixels, character by character as the
+    // cells' line breaking measures them.
+    const std::vector<QStringList>* Rows = nullptr;
+    int ColumnCount = 0;
+    std::vector<int> TextPixels;
+    std::vector<int> WordPixels;
+
+private:
+    void MeasureColumns(TCanvas& ACanvas)
+    {
+        TextPixels.assign(size_t(ColumnCount), 0);
+        WordPixels.assign(size_t(ColumnCount), 0);
+        for (size_t r = 0; r < Rows->size(); ++r) {
+            if (r < 2) {
+                ApplyFont(ACanvas.Font(), FFont, r == 0);
+                FCharPixels.clear();
+            }
+            const QStringList& row = (*Rows)[r];
+            for (int c = 0; c < int(row.size()) && c < ColumnCount; ++c) {
+                int line = 0;
+                int word = 0;
+                for (const QChar ch : row[c]) {
+                    if (ch == u'\n' || ch == u'\r') {
+                        line = word = 0;
+                        continue;
+                    }
+                    auto it = FCharPixels.find(ch);
+                    if (it == FCharPixels.end())
+                        it = FCharPixels.insert(ch, ACanvas.TextWidth(QString(ch)));
+                    line += *it;
+                    word = ch == u' ' ? 0 : word + *it;
+                    TextPixels[size_t(c)] = std::max(TextPixels[size_t(c)], line);
+                    WordPixels[size_t(c)] = std::max(WordPixels[size_t(c)], word);
+                }
+            }
+        }
+    }
+
+    QHash<QChar, int> FCharPixels;
+
+public:
     void DrawPage(TNQXPrintOperationRange, int, const QPoint&, TCanvas&) override {}
 
     int BodyWidthPixels = 0;
@@ -157,11 +206,56 @@ void CheckPrinterHasPaper(TPrinter& ADevice, const TPaperOption& APaper)
                              sizes.isEmpty() ? QStringLiteral("none listed") : sizes.join(QStringLiteral(", "))));
 }
 
+// A cell that reads as a number: digits with sign, separators, decimals,
+// exponent, percent.
+bool IsNumber(const QString& AText)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d[\\d,' ]*(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?%?$"));
+    return number.match(AText.trimmed()).hasMatch();
+}
+
+// The grid task, with the columns' widths and alignment the tool chose.
+class TToolGridPrintTask : public TNQXStringGridPrintTask {
+public:
+    using TNQXStringGridPrintTask::TNQXStringGridPrintTask;
+    std::vector<int> ColumnWidthsPixels;   // empty: equal columns
+    std::vector<bool> RightAlignedColumns; // body cells only
+
+protected:
+    void CreateDocument() override
+    {
+        TNQXStringGridPrintTask::CreateDocument();
+        const auto& children = FDocument->ChildElements();
+        auto* table = children.empty() ? nullptr : dynamic_cast<TNQXDocTable*>(children.front().get());
+        if (!table)
+            return;
+        if (int(ColumnWidthsPixels.size()) == table->ColCount()) {
+            table->SetColumnsWidthMode(cwmManual);
+            for (int c = 0; c < table->ColCount(); ++c)
+                table->GetColumn(c)->SetWidth(ColumnWidthsPixels[size_t(c)]);
+        }
+        for (int c = 0; c < table->ColCount() && c < int(RightAlignedColumns.size()); ++c) {
+            if (!RightAlignedColumns[size_t(c)])
+                continue;
+            for (int r = 1; r < table->RowCount(); ++r) {
+                TNQXTableCell* cell = table->GetCell(r, c);
+                if (cell->HasSpecialFormat())
+                    continue;
+                cell->SetHasSpecialFormat(true);
+                cell->SetCellFormat(table->DefaultCellFormat());
+                cell->CellFormat().TextFormat().SetAlign(laRight);
+            }
+        }
+    }
+};
+
 } // namespace
 
 TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
     : FPrinter(new TNQXPrinter(nullptr))
 {
+    FLandscape = AOptions.Landscape;
     SelectDevice(AOptions);
     SetUpPage(AOptions, AInput.Name);
     FIsTable = AInput.Type == TInputType::Csv || AInput.Type == TInputType::Tsv;
@@ -173,7 +267,7 @@ TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
     WarnOfMissingFamily();
     MeasureInput(AInput);
     // Before the task holds a copy of the document: a refusal costs no more.
-    CheckTheBodyHoldsTheDocument();
+    CheckTheBodyHoldsTheDocument(AInput);
     FLineLengths = {};
     if (FIsTable)
         CreateTableTask(AOptions, AInput);
@@ -303,7 +397,27 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
     }
     FGrid->SetFixedRows(rows > 0 ? 1 : 0);
 
-    TComponentPtr<TNQXStringGridPrintTask> task(new TNQXStringGridPrintTask(nullptr));
+    TComponentPtr<TToolGridPrintTask> task(new TToolGridPrintTask(nullptr));
+    task->ColumnWidthsPixels = FColumnWidthsPixels;
+    if (!AOptions.Align) {
+        // Numbers right-aligned, as in a spreadsheet: a column whose body
+        // cells are all numbers (empty ones aside).
+        task->RightAlignedColumns.assign(size_t(columns), false);
+        for (int c = 0; c < columns; ++c) {
+            bool numbers = false;
+            bool others = false;
+            for (size_t r = 1; r < AInput.Rows.size() && !others; ++r) {
+                const QString cell = AInput.Rows[r].value(c).trimmed();
+                if (cell.isEmpty())
+                    continue;
+                if (IsNumber(cell))
+                    numbers = true;
+                else
+                    others = true;
+            }
+            task->RightAlignedColumns[size_t(c)] = numbers && !others;
+        }
+    }
     if (AOptions.Units)
         task->SetUnits(*AOptions.Units);
     const TFontOption& font = FFont;
@@ -322,6 +436,54 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
     FTask.reset(task.release());
 }
 
+void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vector<int>& AWordPixels,
+                            int ABodyPixels, int ADpi)
+{
+    const int n = int(ATextPixels.size());
+    if (n == 0 || ABodyPixels <= 0)
+        return;
+    // 1 mm each side of the text, and a pixel for rounding.
+    const int pad = 2 * int(std::lround(ADpi / kMillimetersPerInch)) + 2;
+    std::vector<qint64> need(static_cast<size_t>(n)), floor(static_cast<size_t>(n));
+    qint64 needSum = 0;
+    qint64 floorSum = 0;
+    for (size_t c = 0; c < size_t(n); ++c) {
+        need[c] = qint64(ATextPixels[c]) + pad;
+        floor[c] = std::min(need[c], qint64(AWordPixels[c]) + pad);
+        needSum += need[c];
+        floorSum += floor[c];
+    }
+    std::vector<qint64> widths(static_cast<size_t>(n));
+    if (needSum <= ABodyPixels) {
+        // Every column as wide as it needs; the rest shared alike.
+        for (size_t c = 0; c < size_t(n); ++c)
+            widths[c] = need[c] + (ABodyPixels - needSum) / n;
+    } else if (floorSum <= ABodyPixels) {
+        // Every word whole; the room beyond goes to the columns that wrap,
+        // by how much more they would take.
+        const qint64 extra = ABodyPixels - floorSum;
+        const qint64 wanted = needSum - floorSum;
+        for (size_t c = 0; c < size_t(n); ++c)
+            widths[c] = floor[c] + (wanted > 0 ? extra * (need[c] - floor[c]) / wanted : 0);
+    } else {
+        for (size_t c = 0; c < size_t(n); ++c)
+            widths[c] = std::max<qint64>(1, ABodyPixels * floor[c] / std::max<qint64>(1, floorSum));
+    }
+    qint64 used = 0;
+    for (size_t c = 0; c + 1 < size_t(n); ++c)
+        used += widths[c];
+    widths[size_t(n - 1)] = std::max<qint64>(1, ABodyPixels - used);
+    FColumnWidthsPixels.assign(widths.begin(), widths.end());
+
+    if (needSum > ABodyPixels) {
+        const auto mm = [ADpi](qint64 APixels) { return QString::number(std::lround(APixels * kMillimetersPerInch / std::max(1, ADpi))); };
+        std::fprintf(stderr, "printvane: note: the table needs %s mm across, the page has %s mm: %s\n",
+                     qUtf8Printable(mm(needSum)), qUtf8Printable(mm(ABodyPixels)),
+                     FLandscape ? "cells wrap (a smaller --font or --paper fits more)"
+                                : "cells wrap (--landscape fits more)");
+    }
+}
+
 void TPrintJob::WarnOfMissingFamily() const
 {
     if (QFontDatabase::hasFamily(FFont.Family))
@@ -330,11 +492,17 @@ void TPrintJob::WarnOfMissingFamily() const
                  qUtf8Printable(OneLine(FFont.Family)), qUtf8Printable(OneLine(TFont::ResolveFamily(FFont.Family))));
 }
 
-void TPrintJob::CheckTheBodyHoldsTheDocument()
+void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
 {
     TBodyProbe probe(FFont);
+    if (FIsTable) {
+        probe.Rows = &AInput.Rows;
+        probe.ColumnCount = FColumns;
+    }
     FPrinter->PreparePages(&probe);
     FPrinter->FinalizePages();
+    if (FIsTable)
+        SizeColumns(probe.TextPixels, probe.WordPixels, probe.BodyWidthPixels, probe.DpiY);
 
     // A table's line sits between its cell's top and bottom margins.
     const int cellPixels = FIsTable ? int(std::lround(1.0 * probe.DpiY / kMillimetersPerInch)) : 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 
 using namespace testsupport;
@@ -197,5 +198,128 @@ TEST_F(CliTables, HeaderRowOnEveryPage)
         const int number = page.toObject().value("page").toInt();
         EXPECT_GE(headerBottom, 0) << "page " << number << " has no header";
         EXPECT_LE(headerBottom, othersTop) << "page " << number;
+    }
+}
+
+namespace {
+
+// Twenty columns of a passenger list: short numbers, a few words.
+QByteArray PassengerCsv(int ARows)
+{
+    const char* countries[] = {"Afghanistan", "Peru", "Norway", "United Kingdom"};
+    const char* fares[] = {"7.25", "71.2833", "512.3292", "8.05"};
+    QByteArray csv = "Id,Survived,Class,Country,Sex,Age,Sib,Par,Ticket,Fare,Cabin,Port,Score,Rate,"
+                     "Kg,Cm,Count,Share,Code,Total\n";
+    for (int i = 1; i <= ARows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        csv += n + ',' + QByteArray::number(i % 2) + ',' + QByteArray::number(1 + i % 3) + ',' + countries[i % 4] +
+               ',' + (i % 2 ? "male" : "female") + ',' + QByteArray::number(20 + i % 50) + ".5," +
+               QByteArray::number(i % 4) + ',' + QByteArray::number(i % 3) + ",PC 1759" + QByteArray::number(i % 10) +
+               ',' + fares[i % 4] + ",C" + QByteArray::number(80 + i % 20) + ",S," + QByteArray::number(i * 13) +
+               ',' + QByteArray::number(i % 7) + "%," + QByteArray::number(60 + i % 40) + ',' +
+               QByteArray::number(150 + i % 50) + ',' + QByteArray::number(i * 3) + ",-0." + QByteArray::number(i % 9) +
+               ",X" + n + ',' + QByteArray::number(i * 101) + '\n';
+    }
+    return csv;
+}
+
+// pdftotext's words on page APage with their left and right edges, in points.
+struct TWordBox {
+    QString Text;
+    double Left;
+    double Right;
+};
+
+std::vector<TWordBox> PdfWords(const QString& APdf, int APage)
+{
+    const QString page = QString::number(APage);
+    const QString html = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
+                                                   {"-bbox", "-f", page, "-l", page, APdf, "-"}));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    std::vector<TWordBox> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+} // namespace
+
+// Columns as wide as their content: in landscape the twenty columns fit
+// and no number or word is cut; in portrait the cells wrap and a note
+// suggests landscape.
+TEST_F(CliTables, ColumnsSizedByContentKeepNumbersWhole)
+{
+    Write("passengers.csv", PassengerCsv(60));
+    const TTableRun landscape = RunTool2({"--layout-json", "--landscape", Path("passengers.csv")});
+    ASSERT_EQ(landscape.Exit, 0) << landscape.Err.toStdString();
+    EXPECT_FALSE(landscape.Err.contains("note:")) << landscape.Err.toStdString();
+    const QJsonArray pages = QJsonDocument::fromJson(landscape.Out).object().value("pages").toArray();
+    ASSERT_GE(pages.size(), 2);
+    int cells = 0;
+    std::map<int, int> widthOfColumnAt; // left edge -> width
+    for (const QJsonValue& page : pages)
+        for (const QJsonValue& value : page.toObject().value("parts").toArray()) {
+            QStringList lines;
+            for (const QJsonValue& line : value.toObject().value("lines").toArray())
+                if (!line.toString().isEmpty())
+                    lines << line.toString();
+            EXPECT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+            const QJsonArray rect = value.toObject().value("rect").toArray();
+            widthOfColumnAt[rect.at(0).toInt()] = rect.at(2).toInt() - rect.at(0).toInt();
+            ++cells;
+        }
+    EXPECT_EQ(cells, (61 + int(pages.size()) - 1) * 20); // the header row again on every later page
+    ASSERT_EQ(widthOfColumnAt.size(), 20u);
+    // "Survived" over one digit is narrower than "United Kingdom".
+    const auto columns = std::vector<std::pair<int, int>>(widthOfColumnAt.begin(), widthOfColumnAt.end());
+    EXPECT_LT(columns[1].second, columns[3].second);
+
+    const TTableRun portrait = RunTool2({"--count", Path("passengers.csv")});
+    ASSERT_EQ(portrait.Exit, 0) << portrait.Err.toStdString();
+    EXPECT_TRUE(portrait.Err.contains("note:") && portrait.Err.contains("--landscape")) << portrait.Err.toStdString();
+    EXPECT_EQ(portrait.Err.count(u'\n'), 1) << portrait.Err.toStdString();
+}
+
+// Numbers line up on their right edge, words on their left; --align
+// decides for every column when given.
+TEST_F(CliTables, NumericColumnsAreRightAligned)
+{
+    if (!HaveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    Write("passengers.csv", PassengerCsv(12));
+    struct TCase {
+        QStringList Extra;
+        bool FaresRight;
+    };
+    const TCase cases[] = {{{}, true}, {{"--align", "left"}, false}};
+    for (const TCase& c : cases) {
+        ASSERT_EQ(RunTool2(QStringList{"--landscape", Path("passengers.csv"), "-o", Path("p.pdf")} + c.Extra).Exit, 0);
+        double minLeft = 1e9, maxLeft = -1, minRight = 1e9, maxRight = -1;
+        double countryMinLeft = 1e9, countryMaxLeft = -1;
+        int fares = 0;
+        for (const TWordBox& w : PdfWords(Path("p.pdf"), 1)) {
+            if (w.Text == "7.25" || w.Text == "71.2833" || w.Text == "512.3292" || w.Text == "8.05") {
+                minLeft = std::min(minLeft, w.Left);
+                maxLeft = std::max(maxLeft, w.Left);
+                minRight = std::min(minRight, w.Right);
+                maxRight = std::max(maxRight, w.Right);
+                ++fares;
+            } else if (w.Text == "Afghanistan" || w.Text == "Peru" || w.Text == "Norway") {
+                countryMinLeft = std::min(countryMinLeft, w.Left);
+                countryMaxLeft = std::max(countryMaxLeft, w.Left);
+            }
+        }
+        ASSERT_EQ(fares, 12) << c.Extra.join(u' ').toStdString();
+        if (c.FaresRight) {
+            EXPECT_LT(maxRight - minRight, 0.6);
+            EXPECT_GT(maxLeft - minLeft, 5.0);
+        } else {
+            EXPECT_LT(maxLeft - minLeft, 0.6);
+            EXPECT_GT(maxRight - minRight, 5.0);
+        }
+        EXPECT_LT(countryMaxLeft - countryMinLeft, 0.6) << c.Extra.join(u' ').toStdString();
     }
 }
