@@ -375,7 +375,7 @@ QString UsageText()
         "  -h, --help              this text\n"
         "  --version               the version\n"
         "\n"
-        "Pages written to files are laid out on a %3 sheet at 600 dpi, unless\n"
+        "Pages written to files are laid out on %3 paper at 600 dpi, unless\n"
         "-P names the printer whose sheet to use. Errors go to standard error in\n"
         "one line, with exit status 2; nothing is left half-written, and an\n"
         "interruption removes the hidden files being written. Inputs larger\n"

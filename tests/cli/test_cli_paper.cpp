@@ -116,8 +116,8 @@ TEST_F(CliPaper, HelpNamesTheLocalesPaper)
     ASSERT_EQ(de.Exit, 0);
     for (const char* option : {"--paper", "--landscape"})
         EXPECT_TRUE(us.Out.contains(option)) << option;
-    EXPECT_TRUE(us.Out.contains("on a Letter sheet")) << us.Out.constData();
-    EXPECT_TRUE(de.Out.contains("on a A4 sheet")) << de.Out.constData();
+    EXPECT_TRUE(us.Out.contains("on Letter paper")) << us.Out.constData();
+    EXPECT_TRUE(de.Out.contains("on A4 paper")) << de.Out.constData();
 }
 
 TEST_F(CliPaper, BadPaperIsOneLineWithStatusTwo)
