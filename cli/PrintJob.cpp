@@ -230,6 +230,8 @@ protected:
         auto* table = children.empty() ? nullptr : dynamic_cast<TNQXDocTable*>(children.front().get());
         if (!table)
             return;
+        // Rows as tall as their text: a table read from a file is dense.
+        table->SetCellsEndWithLineBreak(false);
         if (int(ColumnWidthsPixels.size()) == table->ColCount()) {
             table->SetColumnsWidthMode(cwmManual);
             for (int c = 0; c < table->ColCount(); ++c)

@@ -116,6 +116,11 @@ public:
     int RepeatedRowCount() const { return FRepeatedRowCount; }
     void SetRepeatedRowCount(int AValue) { FRepeatedRowCount = AValue < 0 ? 0 : AValue; }
 
+    // A cell's plain text takes a line more than it holds, for the line
+    // break that ends it; off, a cell is as tall as its text.
+    bool CellsEndWithLineBreak() const { return FCellsEndWithLineBreak; }
+    void SetCellsEndWithLineBreak(bool AValue) { FCellsEndWithLineBreak = AValue; }
+
     TNQXColumnsWidthMode ColumnsWidthMode() const { return FColumnsWidthMode; }
     void SetColumnsWidthMode(TNQXColumnsWidthMode AValue) { FColumnsWidthMode = AValue; }
 
@@ -132,4 +137,5 @@ private:
     TNQXColumnsWidthMode FColumnsWidthMode = cwmEqual;
     int FColCount = 0;
     int FRepeatedRowCount = 0;
+    bool FCellsEndWithLineBreak = true;
 };

@@ -147,11 +147,31 @@ void TNQXTableRenderer::LayOut()
                             const int p = static_cast<int>(parts.size());
                             part->SetPageNum(a + p);
                             parts.push_back(part);
-                            if (partHeights.size() < parts.size())
-                                partHeights.push_back(0);
-                            partHeights[size_t(p)] = std::max(partHeights[size_t(p)], part->Height());
                             pending.push_back({std::unique_ptr<TNQXTextBlock>(part), cell, {r, p}});
                         }
+
+                if (!table.CellsEndWithLineBreak() && !format.IsRTF() && !parts.empty()) {
+                    // The empty line the splitter adds for the text's final
+                    // line break goes; a part left with nothing goes too.
+                    TNQXTextBlock& last = *parts.back();
+                    const int lines = last.Strings().Count();
+                    if (lines > 0 && last.Strings()[lines - 1].isEmpty() && cell->Strings().Count() > 0) {
+                        const int lineHeight = last.Height() / lines;
+                        QStringList kept = last.Strings().ToStringList();
+                        kept.removeLast();
+                        last.SetLines(kept);
+                        last.SetHeight(last.Height() - lineHeight);
+                        if (kept.isEmpty() && parts.size() > 1) {
+                            parts.pop_back();
+                            pending.pop_back();
+                        }
+                    }
+                }
+
+                if (partHeights.size() < parts.size())
+                    partHeights.resize(parts.size(), 0);
+                for (size_t p = 0; p < parts.size(); ++p)
+                    partHeights[p] = std::max(partHeights[p], parts[p]->Height());
 
                 const int n = static_cast<int>(parts.size());
                 if (n >= c) {

@@ -116,6 +116,10 @@ TEST_F(CliTables, NoCellPartWithoutHeightOrText)
                 EXPECT_FALSE(text.trimmed().isEmpty()) << c.Font << " page " << pageNumber << " part at y "
                                                        << rect.at(1).toInt();
                 wordsSeen += text.count(QStringLiteral("word"));
+                // As tall as its text: no blank line under it.
+                const QJsonArray lines = part.value("lines").toArray();
+                EXPECT_FALSE(!lines.isEmpty() && lines.last().toString().isEmpty())
+                    << c.Font << " page " << pageNumber << " part at y " << rect.at(1).toInt();
             }
             // A note above the page's first row name continues a row begun on
             // the page before.
