@@ -478,11 +478,13 @@ void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vect
     FColumnWidthsPixels.assign(widths.begin(), widths.end());
 
     if (needSum > ABodyPixels) {
-        const auto mm = [ADpi](qint64 APixels) { return QString::number(std::lround(APixels * kMillimetersPerInch / std::max(1, ADpi))); };
-        std::fprintf(stderr, "printvane: note: the table needs %s mm across, the page has %s mm: %s\n",
-                     qUtf8Printable(mm(needSum)), qUtf8Printable(mm(ABodyPixels)),
-                     FLandscape ? "cells wrap (a smaller --font or --paper fits more)"
-                                : "cells wrap (--landscape fits more)");
+        const auto mm = [ADpi](qint64 APixels) {
+            return QString::number(std::lround(APixels * kMillimetersPerInch / std::max(1, ADpi)));
+        };
+        FNote = QStringLiteral("the table needs %1 mm across, the page has %2 mm: %3")
+                    .arg(mm(needSum), mm(ABodyPixels),
+                         FLandscape ? QStringLiteral("cells wrap (a smaller --font or --paper fits more)")
+                                    : QStringLiteral("cells wrap (--landscape fits more)"));
     }
 }
 

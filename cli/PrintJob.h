@@ -34,6 +34,10 @@ public:
     void PreparePages();
     int PagesCount() const;
 
+    // What the user should know about the layout, in one line; empty when
+    // nothing (a table too wide for the page).
+    const QString& Note() const { return FNote; }
+
     TNQXPrinter& Printer() const { return *FPrinter; }
     TNQXLayoutRenderPrintTask& Task() const { return *FTask; }
 
@@ -61,6 +65,7 @@ private:
     int FColumns = 0;
     bool FLandscape = false;
     std::vector<int> FColumnWidthsPixels;
+    QString FNote;
     // Text: each line's length, tabs counted as stops; tables: each row's
     // longest cell. Dropped once the document is checked.
     std::vector<qsizetype> FLineLengths;
