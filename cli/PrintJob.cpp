@@ -468,13 +468,15 @@ void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vect
         for (size_t c = 0; c < size_t(n); ++c)
             widths[c] = floor[c] + (wanted > 0 ? extra * (need[c] - floor[c]) / wanted : 0);
     } else {
+        // Shares of the body, rounded down: the columns never pass its width,
+        // however many there are.
         for (size_t c = 0; c < size_t(n); ++c)
-            widths[c] = std::max<qint64>(1, ABodyPixels * floor[c] / std::max<qint64>(1, floorSum));
+            widths[c] = ABodyPixels * floor[c] / std::max<qint64>(1, floorSum);
     }
     qint64 used = 0;
     for (size_t c = 0; c + 1 < size_t(n); ++c)
         used += widths[c];
-    widths[size_t(n - 1)] = std::max<qint64>(1, ABodyPixels - used);
+    widths[size_t(n - 1)] = std::max<qint64>(0, ABodyPixels - used);
     FColumnWidthsPixels.assign(widths.begin(), widths.end());
 
     if (needSum > ABodyPixels) {

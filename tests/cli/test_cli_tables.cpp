@@ -285,6 +285,28 @@ TEST_F(CliTables, ColumnsSizedByContentKeepNumbersWhole)
     ASSERT_EQ(portrait.Exit, 0) << portrait.Err.toStdString();
     EXPECT_TRUE(portrait.Err.contains("note:") && portrait.Err.contains("--landscape")) << portrait.Err.toStdString();
     EXPECT_EQ(portrait.Err.count(u'\n'), 1) << portrait.Err.toStdString();
+
+    // However many columns, they stay within the page's body.
+    for (int columns : {30, 400, 5000}) {
+        QByteArray wide;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < columns; ++c)
+                wide += (c ? "," : "") + QByteArray::number(123456789 + c);
+            wide += '\n';
+        }
+        Write("wide.csv", wide);
+        const TTableRun run = RunTool2({"--layout-json", Path("wide.csv")});
+        ASSERT_EQ(run.Exit, 0) << columns << ": " << run.Err.toStdString();
+        const QJsonObject json = QJsonDocument::fromJson(run.Out).object();
+        const QJsonArray content = json.value("contentRect").toArray();
+        const int bodyWidth = content.at(2).toInt() - content.at(0).toInt();
+        int right = 0;
+        for (const QJsonValue& page : json.value("pages").toArray())
+            for (const QJsonValue& part : page.toObject().value("parts").toArray())
+                right = std::max(right, part.toObject().value("rect").toArray().at(2).toInt());
+        EXPECT_GT(right, bodyWidth / 2) << columns;
+        EXPECT_LE(right, bodyWidth) << columns;
+    }
 }
 
 // Numbers line up on their right edge, words on their left; --align
