@@ -4,6 +4,7 @@
 #include "cli/Limits.h"
 
 #include <QLocale>
+#include <QPageSize>
 
 #include <QRegularExpression>
 
@@ -85,6 +86,45 @@ TFontOption ParseFont(const QString& AValue)
     return font;
 }
 
+TPaperOption NamedPaper(QPageSize::PageSizeId AId, const QString& AName)
+{
+    const QSizeF size = QPageSize(AId).size(QPageSize::Millimeter);
+    return {AName, int(AId), size.width(), size.height()};
+}
+
+// Sizes outside these are a typing error, not paper.
+constexpr double kMinPaperMm = 20;
+constexpr double kMaxPaperMm = 2000;
+
+TPaperOption ParsePaper(const QString& AValue)
+{
+    static const std::pair<const char*, QPageSize::PageSizeId> named[] = {
+        {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
+        {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+    const QString value = AValue.trimmed();
+    for (const auto& [name, id] : named)
+        if (value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return NamedPaper(id, QLatin1String(name));
+    static const QRegularExpression dimensions(
+        QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*[x*]\\s*(\\d+(?:\\.\\d+)?)\\s*(mm|in)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = dimensions.match(value);
+    if (m.hasMatch()) {
+        const double scale = m.captured(3).toLower() == QLatin1String("in") ? kMillimetersPerInch : 1.0;
+        const double width = m.captured(1).toDouble() * scale;
+        const double height = m.captured(2).toDouble() * scale;
+        if (width < kMinPaperMm || height < kMinPaperMm || width > kMaxPaperMm || height > kMaxPaperMm)
+            throw TCliError(QStringLiteral("bad paper %1: each side must be %2 to %3 mm")
+                                .arg(Quoted(AValue))
+                                .arg(kMinPaperMm)
+                                .arg(kMaxPaperMm));
+        return {value, -1, width, height};
+    }
+    throw TCliError(
+        QStringLiteral("bad paper %1: give A3, A4, A5, Letter, Legal or WIDTHxHEIGHT with mm or in (210x297mm)")
+            .arg(Quoted(AValue)));
+}
+
 template <class T>
 T Choice(const QString& AOption, const QString& AValue, const std::map<QString, T>& AChoices)
 {
@@ -123,6 +163,8 @@ const std::vector<TOptionSpec>& Specs()
              o.Units = Choice<TNQXMeasureUnits>(n, v, {{"mm", unMillimeters}, {"in", unInches}});
          }},
         {"margins", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.Margins = ParseMargins(v); }},
+        {"paper", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.Paper = ParsePaper(v); }},
+        {"landscape", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Landscape = true; }},
         {"font", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { o.Font = ParseFont(v); }},
         {"align", QChar(), true,
          [](TCliOptions& o, const QString& n, const QString& v) {
@@ -197,6 +239,13 @@ int FileWordsFrom(const QStringList& AArgs, int AFrom)
 }
 
 } // namespace
+
+TPaperOption DefaultFilePaper()
+{
+    if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
+        return NamedPaper(QPageSize::Letter, QStringLiteral("Letter"));
+    return NamedPaper(QPageSize::A4, QStringLiteral("A4"));
+}
 
 TCliOptions ParseCommandLine(const QStringList& AArgs)
 {
@@ -309,6 +358,10 @@ QString UsageText()
         "                          [PagesCount]\"; default footer: the page line\n"
         "  --units mm|in           units of --margins (default: the locale's)\n"
         "  --margins L,T,R,B       page margins\n"
+        "  --paper A3|A4|A5|Letter|Legal|WxH(mm|in)\n"
+        "                          the sheet (default: the printer's own; for files\n"
+        "                          %3, from the locale)\n"
+        "  --landscape             turn the sheet sideways\n"
         "\n"
         "Text:\n"
         "  --font \"FAMILY,SIZE[,bold][,italic]\"\n"
@@ -322,11 +375,12 @@ QString UsageText()
         "  -h, --help              this text\n"
         "  --version               the version\n"
         "\n"
-        "Pages written to files are laid out on an A4 sheet at 600 dpi, unless\n"
+        "Pages written to files are laid out on %3 paper at 600 dpi, unless\n"
         "-P names the printer whose sheet to use. Errors go to standard error in\n"
         "one line, with exit status 2; nothing is left half-written, and an\n"
         "interruption removes the hidden files being written. Inputs larger\n"
         "than %1 MB and documents of more than %2 pages are refused.\n")
         .arg(kMaxInputBytes >> 20)
-        .arg(QLocale(QLocale::English).toString(kMaxPages));
+        .arg(QLocale(QLocale::English).toString(kMaxPages))
+        .arg(DefaultFilePaper().Name);
 }

@@ -18,6 +18,18 @@ struct TFontOption {
     bool Italic = false;
 };
 
+// A sheet size: one of the named papers, or width by height.
+struct TPaperOption {
+    QString Name;           // "A4", "Letter", or as given ("210x297mm")
+    int PageSizeId = -1;    // the toolkit's page size id; -1 for a size by dimensions
+    double WidthMm = 0;     // portrait
+    double HeightMm = 0;
+};
+
+// The file device's paper when none is given: Letter where the locale
+// measures in U.S. units, A4 elsewhere.
+TPaperOption DefaultFilePaper();
+
 struct TCliOptions {
     QString InputFile;                   // "-" reads standard input
     TInputType Type = TInputType::Auto;  // Auto: by the file's extension
@@ -34,6 +46,8 @@ struct TCliOptions {
     bool NoFooter = false;
     std::optional<TNQXMeasureUnits> Units;
     std::optional<TNQXDoubleRect> Margins; // in Units (or the printer's units)
+    std::optional<TPaperOption> Paper;   // empty: the printer's own, or DefaultFilePaper()
+    bool Landscape = false;
     std::optional<TFontOption> Font;
     std::optional<TNQXTextAlignment> Align;
     std::optional<int> TabSize;

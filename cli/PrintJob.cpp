@@ -11,14 +11,22 @@
 #include "platform/Printer.h"
 #include "platform/StringGrid.h"
 #include "platform/Strings.h"
+#include "document/NQXDocModel.h"
+#include "document/NQXDocTable.h"
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"
 
 #include <QFontDatabase>
+#include <QHash>
+#include <QRegularExpression>
 #include <QLocale>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -90,9 +98,54 @@ public:
         static const QString sample = QStringLiteral("the quick brown fox jumps over a lazy dog 0123456789");
         AverageCharPixels = double(ACanvas.TextWidth(sample)) / sample.size();
         DpiY = ACanvas.Font().PixelsPerInch();
+        if (Rows)
+            MeasureColumns(ACanvas);
     }
     void FinalizePages() override {}
     int GetPagesCount(TNQXPrintOperationRange) override { return 1; }
+
+    // With rows to measure: per column, the widest line and the widest word
+    // (the header row in bold), in pixels, character by character as the
+    // cells' line breaking measures them.
+    const std::vector<QStringList>* Rows = nullptr;
+    int ColumnCount = 0;
+    std::vector<int> TextPixels;
+    std::vector<int> WordPixels;
+
+private:
+    void MeasureColumns(TCanvas& ACanvas)
+    {
+        TextPixels.assign(size_t(ColumnCount), 0);
+        WordPixels.assign(size_t(ColumnCount), 0);
+        for (size_t r = 0; r < Rows->size(); ++r) {
+            if (r < 2) {
+                ApplyFont(ACanvas.Font(), FFont, r == 0);
+                FCharPixels.clear();
+            }
+            const QStringList& row = (*Rows)[r];
+            for (int c = 0; c < int(row.size()) && c < ColumnCount; ++c) {
+                int line = 0;
+                int word = 0;
+                for (const QChar ch : row[c]) {
+                    if (ch == u'\n' || ch == u'\r') {
+                        line = word = 0;
+                        continue;
+                    }
+                    auto it = FCharPixels.find(ch);
+                    if (it == FCharPixels.end())
+                        it = FCharPixels.insert(ch, ACanvas.TextWidth(QString(ch)));
+                    line += *it;
+                    word = ch == u' ' ? 0 : word + *it;
+                    TextPixels[size_t(c)] = std::max(TextPixels[size_t(c)], line);
+                    WordPixels[size_t(c)] = std::max(WordPixels[size_t(c)], word);
+                }
+            }
+        }
+    }
+
+    QHash<QChar, int> FCharPixels;
+
+public:
     void DrawPage(TNQXPrintOperationRange, int, const QPoint&, TCanvas&) override {}
 
     int BodyWidthPixels = 0;
@@ -122,11 +175,89 @@ qint64 LinesFor(qint64 ALength, double ACharPixels, double AWidthPixels)
     return std::min<qint64>(ALength, qint64(std::ceil(ALength * ACharPixels / AWidthPixels)));
 }
 
+// A printer's paper that is the given size, to the millimetre (either way
+// round, as a printer may list a size only as it feeds it).
+std::optional<QPageSize> PaperOf(const QPrinterInfo& AInfo, const TPaperOption& APaper)
+{
+    const auto near = [](double A, double B) { return std::abs(A - B) < 1.0; };
+    for (const QPageSize& size : AInfo.supportedPageSizes()) {
+        if (APaper.PageSizeId >= 0 && size.id() == APaper.PageSizeId)
+            return size;
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        if ((near(mm.width(), APaper.WidthMm) && near(mm.height(), APaper.HeightMm)) ||
+            (near(mm.width(), APaper.HeightMm) && near(mm.height(), APaper.WidthMm)))
+            return size;
+    }
+    return std::nullopt;
+}
+
+// Raises TCliError when the selected system printer has no such paper.
+void CheckPrinterHasPaper(TPrinter& ADevice, const TPaperOption& APaper)
+{
+    const QString name = ADevice.QtPrinter().printerName();
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (PaperOf(info, APaper) || (APaper.PageSizeId < 0 && info.supportsCustomPageSizes()))
+        return;
+    QStringList sizes;
+    for (const QPageSize& size : info.supportedPageSizes())
+        sizes << size.name();
+    throw TCliError(QStringLiteral("the printer '%1' has no paper %2 (it has: %3)")
+                        .arg(name, APaper.Name,
+                             sizes.isEmpty() ? QStringLiteral("none listed") : sizes.join(QStringLiteral(", "))));
+}
+
+// A cell that reads as a number: digits with sign, separators, decimals,
+// exponent, percent.
+bool IsNumber(const QString& AText)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d[\\d,' ]*(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?%?$"));
+    return number.match(AText.trimmed()).hasMatch();
+}
+
+// The grid task, with the columns' widths and alignment the tool chose.
+class TToolGridPrintTask : public TNQXStringGridPrintTask {
+public:
+    using TNQXStringGridPrintTask::TNQXStringGridPrintTask;
+    std::vector<int> ColumnWidthsPixels;   // empty: equal columns
+    std::vector<bool> RightAlignedColumns; // body cells only
+
+protected:
+    void CreateDocument() override
+    {
+        TNQXStringGridPrintTask::CreateDocument();
+        const auto& children = FDocument->ChildElements();
+        auto* table = children.empty() ? nullptr : dynamic_cast<TNQXDocTable*>(children.front().get());
+        if (!table)
+            return;
+        // Rows as tall as their text: a table read from a file is dense.
+        table->SetCellsEndWithLineBreak(false);
+        if (int(ColumnWidthsPixels.size()) == table->ColCount()) {
+            table->SetColumnsWidthMode(cwmManual);
+            for (int c = 0; c < table->ColCount(); ++c)
+                table->GetColumn(c)->SetWidth(ColumnWidthsPixels[size_t(c)]);
+        }
+        for (int c = 0; c < table->ColCount() && c < int(RightAlignedColumns.size()); ++c) {
+            if (!RightAlignedColumns[size_t(c)])
+                continue;
+            for (int r = 1; r < table->RowCount(); ++r) {
+                TNQXTableCell* cell = table->GetCell(r, c);
+                if (cell->HasSpecialFormat())
+                    continue;
+                cell->SetHasSpecialFormat(true);
+                cell->SetCellFormat(table->DefaultCellFormat());
+                cell->CellFormat().TextFormat().SetAlign(laRight);
+            }
+        }
+    }
+};
+
 } // namespace
 
 TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
     : FPrinter(new TNQXPrinter(nullptr))
 {
+    FLandscape = AOptions.Landscape;
     SelectDevice(AOptions);
     SetUpPage(AOptions, AInput.Name);
     FIsTable = AInput.Type == TInputType::Csv || AInput.Type == TInputType::Tsv;
@@ -138,7 +269,7 @@ TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
     WarnOfMissingFamily();
     MeasureInput(AInput);
     // Before the task holds a copy of the document: a refusal costs no more.
-    CheckTheBodyHoldsTheDocument();
+    CheckTheBodyHoldsTheDocument(AInput);
     FLineLengths = {};
     if (FIsTable)
         CreateTableTask(AOptions, AInput);
@@ -201,6 +332,26 @@ void TPrintJob::SelectDevice(const TCliOptions& AOptions)
     }
     if (AOptions.Print)
         device.SetCopies(AOptions.Copies);
+    std::optional<TPaperOption> paper = AOptions.Paper;
+    if (!AOptions.Print && !paper)
+        paper = DefaultFilePaper();
+    if (paper && AOptions.Print)
+        CheckPrinterHasPaper(device, *paper);
+    if (paper || AOptions.Landscape) {
+        TDeviceMode mode = device.DeviceMode();
+        if (paper) {
+            const std::optional<QPageSize> listed =
+                AOptions.Print ? PaperOf(QPrinterInfo::printerInfo(device.QtPrinter().printerName()), *paper)
+                               : std::nullopt;
+            mode.PaperSize = listed ? int(listed->id()) : paper->PageSizeId >= 0 ? paper->PageSizeId
+                                                                                 : int(QPageSize::Custom);
+            mode.PaperWidthTenthsMm = int(std::lround(paper->WidthMm * 10));
+            mode.PaperLengthTenthsMm = int(std::lround(paper->HeightMm * 10));
+            mode.FormName = listed ? listed->name() : paper->Name;
+        }
+        mode.Landscape = AOptions.Landscape;
+        device.SetDeviceMode(mode);
+    }
     FPrinter->UpdatePrinterInfo(ChangeKinds({pcPrinterSettings}));
 }
 
@@ -248,7 +399,27 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
     }
     FGrid->SetFixedRows(rows > 0 ? 1 : 0);
 
-    TComponentPtr<TNQXStringGridPrintTask> task(new TNQXStringGridPrintTask(nullptr));
+    TComponentPtr<TToolGridPrintTask> task(new TToolGridPrintTask(nullptr));
+    task->ColumnWidthsPixels = FColumnWidthsPixels;
+    if (!AOptions.Align) {
+        // Numbers right-aligned, as in a spreadsheet: a column whose body
+        // cells are all numbers (empty ones aside).
+        task->RightAlignedColumns.assign(size_t(columns), false);
+        for (int c = 0; c < columns; ++c) {
+            bool numbers = false;
+            bool others = false;
+            for (size_t r = 1; r < AInput.Rows.size() && !others; ++r) {
+                const QString cell = AInput.Rows[r].value(c).trimmed();
+                if (cell.isEmpty())
+                    continue;
+                if (IsNumber(cell))
+                    numbers = true;
+                else
+                    others = true;
+            }
+            task->RightAlignedColumns[size_t(c)] = numbers && !others;
+        }
+    }
     if (AOptions.Units)
         task->SetUnits(*AOptions.Units);
     const TFontOption& font = FFont;
@@ -262,8 +433,61 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
         format->SetMarginTop(0.5 * mm);
         format->SetMarginBottom(0.5 * mm);
     }
+    task->SetRepeatFixedRows(true);
     task->SetGrid(FGrid.get());
     FTask.reset(task.release());
+}
+
+void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vector<int>& AWordPixels,
+                            int ABodyPixels, int ADpi)
+{
+    const int n = int(ATextPixels.size());
+    if (n == 0 || ABodyPixels <= 0)
+        return;
+    // 1 mm each side of the text, and a pixel for rounding.
+    const int pad = 2 * int(std::lround(ADpi / kMillimetersPerInch)) + 2;
+    std::vector<qint64> need(static_cast<size_t>(n)), floor(static_cast<size_t>(n));
+    qint64 needSum = 0;
+    qint64 floorSum = 0;
+    for (size_t c = 0; c < size_t(n); ++c) {
+        need[c] = qint64(ATextPixels[c]) + pad;
+        floor[c] = std::min(need[c], qint64(AWordPixels[c]) + pad);
+        needSum += need[c];
+        floorSum += floor[c];
+    }
+    std::vector<qint64> widths(static_cast<size_t>(n));
+    if (needSum <= ABodyPixels) {
+        // Every column as wide as it needs; the rest shared alike.
+        for (size_t c = 0; c < size_t(n); ++c)
+            widths[c] = need[c] + (ABodyPixels - needSum) / n;
+    } else if (floorSum <= ABodyPixels) {
+        // Every word whole; the room beyond goes to the columns that wrap,
+        // by how much more they would take.
+        const qint64 extra = ABodyPixels - floorSum;
+        const qint64 wanted = needSum - floorSum;
+        for (size_t c = 0; c < size_t(n); ++c)
+            widths[c] = floor[c] + (wanted > 0 ? extra * (need[c] - floor[c]) / wanted : 0);
+    } else {
+        // Shares of the body, rounded down: the columns never pass its width,
+        // however many there are.
+        for (size_t c = 0; c < size_t(n); ++c)
+            widths[c] = ABodyPixels * floor[c] / std::max<qint64>(1, floorSum);
+    }
+    qint64 used = 0;
+    for (size_t c = 0; c + 1 < size_t(n); ++c)
+        used += widths[c];
+    widths[size_t(n - 1)] = std::max<qint64>(0, ABodyPixels - used);
+    FColumnWidthsPixels.assign(widths.begin(), widths.end());
+
+    if (needSum > ABodyPixels) {
+        const auto mm = [ADpi](qint64 APixels) {
+            return QString::number(std::lround(APixels * kMillimetersPerInch / std::max(1, ADpi)));
+        };
+        FNote = QStringLiteral("the table needs %1 mm across, the page has %2 mm: %3")
+                    .arg(mm(needSum), mm(ABodyPixels),
+                         FLandscape ? QStringLiteral("cells wrap (a smaller --font or --paper fits more)")
+                                    : QStringLiteral("cells wrap (--landscape fits more)"));
+    }
 }
 
 void TPrintJob::WarnOfMissingFamily() const
@@ -274,11 +498,17 @@ void TPrintJob::WarnOfMissingFamily() const
                  qUtf8Printable(OneLine(FFont.Family)), qUtf8Printable(OneLine(TFont::ResolveFamily(FFont.Family))));
 }
 
-void TPrintJob::CheckTheBodyHoldsTheDocument()
+void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
 {
     TBodyProbe probe(FFont);
+    if (FIsTable) {
+        probe.Rows = &AInput.Rows;
+        probe.ColumnCount = FColumns;
+    }
     FPrinter->PreparePages(&probe);
     FPrinter->FinalizePages();
+    if (FIsTable)
+        SizeColumns(probe.TextPixels, probe.WordPixels, probe.BodyWidthPixels, probe.DpiY);
 
     // A table's line sits between its cell's top and bottom margins.
     const int cellPixels = FIsTable ? int(std::lround(1.0 * probe.DpiY / kMillimetersPerInch)) : 0;

@@ -34,6 +34,10 @@ public:
     void PreparePages();
     int PagesCount() const;
 
+    // What the user should know about the layout, in one line; empty when
+    // nothing (a table too wide for the page).
+    const QString& Note() const { return FNote; }
+
     TNQXPrinter& Printer() const { return *FPrinter; }
     TNQXLayoutRenderPrintTask& Task() const { return *FTask; }
 
@@ -44,7 +48,11 @@ private:
     void CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
     void WarnOfMissingFamily() const;
     void MeasureInput(const TLoadedInput& AInput);
-    void CheckTheBodyHoldsTheDocument();
+    void CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput);
+    // Columns as wide as their text needs, within the body; a note on
+    // standard error when cells must wrap.
+    void SizeColumns(const std::vector<int>& ATextPixels, const std::vector<int>& AWordPixels, int ABodyPixels,
+                     int ADpi);
 
     TComponentPtr<TNQXPrinter> FPrinter;
     TComponentPtr<TStringGrid> FGrid;
@@ -55,6 +63,9 @@ private:
     bool FReflow = false;
     int FTabSize = 8;
     int FColumns = 0;
+    bool FLandscape = false;
+    std::vector<int> FColumnWidthsPixels;
+    QString FNote;
     // Text: each line's length, tabs counted as stops; tables: each row's
     // longest cell. Dropped once the document is checked.
     std::vector<qsizetype> FLineLengths;

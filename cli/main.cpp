@@ -128,6 +128,8 @@ int Run(const TCliOptions& AOptions)
     RemoveTemporariesOnInterruption();
 
     TPrintJob job(AOptions, LoadInput(AOptions.InputFile, AOptions.Type));
+    if (!job.Note().isEmpty())
+        std::fprintf(stderr, "printvane: note: %s\n", qUtf8Printable(OneLine(job.Note())));
     job.PreparePages();
     const int pages = job.PagesCount();
     if (AOptions.Count) {

@@ -111,6 +111,16 @@ public:
     int FirstYOffset() const { return FFirstYOffset; }
     void SetFirstYOffset(int AValue) { FFirstYOffset = AValue; }
 
+    // The first rows, drawn again at the top of every later page the table
+    // reaches; 0 (the default) repeats none.
+    int RepeatedRowCount() const { return FRepeatedRowCount; }
+    void SetRepeatedRowCount(int AValue) { FRepeatedRowCount = AValue < 0 ? 0 : AValue; }
+
+    // A cell's plain text takes a line more than it holds, for the line
+    // break that ends it; off, a cell is as tall as its text.
+    bool CellsEndWithLineBreak() const { return FCellsEndWithLineBreak; }
+    void SetCellsEndWithLineBreak(bool AValue) { FCellsEndWithLineBreak = AValue; }
+
     TNQXColumnsWidthMode ColumnsWidthMode() const { return FColumnsWidthMode; }
     void SetColumnsWidthMode(TNQXColumnsWidthMode AValue) { FColumnsWidthMode = AValue; }
 
@@ -126,4 +136,6 @@ private:
     int FFirstYOffset = 0;
     TNQXColumnsWidthMode FColumnsWidthMode = cwmEqual;
     int FColCount = 0;
+    int FRepeatedRowCount = 0;
+    bool FCellsEndWithLineBreak = true;
 };

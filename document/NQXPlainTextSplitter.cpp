@@ -118,11 +118,14 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
                                     static_cast<int>(text.size())};
             int i = start.Offset;
             int breakAt = -1;
+            int spaceAt = -1;
             bool hardBreak = false;
             while (i < line.End()) {
                 const char16_t c = line.At(i);
                 // A line's first character is taken whatever the width.
                 if (w >= W && (i > start.Offset || lineLength > 0)) {
+                    if (FSettings.SpacesFirst && spaceAt >= 0)
+                        breakAt = spaceAt;
                     if (breakAt >= 0) {
                         const bool noProgress = breakAt == start.Offset && lineLength == 0
                             && !(w > W && line.At(start.Offset) == kSpace);
@@ -137,6 +140,8 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
                 }
                 if (IsBreakChar(c))
                     breakAt = i;
+                if (c == kSpace)
+                    spaceAt = i;
                 w += widthOf(c, i - start.Offset);
                 ++i;
             }
@@ -146,7 +151,7 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
 
             if (hardBreak) {
                 i += (line.At(i) == kCR && i + 1 < line.End() && line.At(i + 1) == kLF) ? 2 : 1;
-            } else if (w > W) {
+            } else if (w > W || (FSettings.SpacesFirst && w >= W)) {
                 while (i < line.End() && line.At(i) == kSpace)
                     ++i;
             }

@@ -30,6 +30,9 @@ struct TNQXLineBreakSettings {
     bool ReflowText = false;
     TNQXTextAlignment Align = laLeft;
     int TabSize = 8;
+    // A line too long breaks at its last space that fits when it has one,
+    // before any other break character: cells keep numbers and words whole.
+    bool SpacesFirst = false;
 };
 
 // A position in the text: a source line and an offset in it; the offsets

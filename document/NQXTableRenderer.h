@@ -1,7 +1,9 @@
 // Lays a table out row by row down the pages, each cell's text by a text
 // renderer confined to its column and inner margins, and draws every cell
 // part with its four border lines. The table spans the content area's
-// width; columns are never split sideways and header rows are not repeated.
+// width; columns are never split sideways. The table's repeated rows are
+// drawn again at the top of every later page, unless they take more than
+// half a page or do not fit on the first one.
 #pragma once
 
 #include "document/NQXTextBlockRenderer.h"

@@ -35,6 +35,7 @@ void TNQXTextBlockRenderer::LayOut()
         settings.ReflowText = format.ReflowText();
         settings.Align = format.Align();
         settings.TabSize = TabSize();
+        settings.SpacesFirst = FSpacesFirst;
         // The lines are read in place; the list below shares the block's storage.
         const QStringList lines = block->Strings().ToStringList();
         TNQXPlainTextSplitter splitter(lines, settings, [canvas](QChar c) { return canvas->TextWidth(QString(c)); });

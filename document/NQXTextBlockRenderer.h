@@ -22,8 +22,15 @@ public:
     void LayOut() override;
     void DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex) override;
 
+    // Plain text breaks at a space before any other break character (see
+    // TNQXLineBreakSettings::SpacesFirst); off by default.
+    void SetSpacesFirst(bool AValue) { FSpacesFirst = AValue; }
+
     // Rich text of ABlock cut into chunks AWidthPixels wide, the first
     // AFirstHeightPixels high and the others ANextHeightPixels.
     TNQXRtfChunksArray MeasureRichText(const TNQXTextBlock& ABlock, int AWidthPixels, int AFirstHeightPixels,
                                        int ANextHeightPixels) const;
+
+private:
+    bool FSpacesFirst = false;
 };

@@ -132,7 +132,8 @@ const TClassInfo& TNQXTabularControlPrintTask::StaticClassInfo()
         {props::Enum<T, TNQXMeasureUnits>(QStringLiteral("Units"), &T::Units, &T::SetUnits,
                                           {"unPoints", "unInches", "unMillimeters", "unAuto"}, unMillimeters),
          props::Object<T, TNQXControlCellFormat>(QStringLiteral("CellFormat"), &T::CellFormat),
-         props::Object<T, TNQXControlCellFormat>(QStringLiteral("FixedCellFormat"), &T::FixedCellFormat)},
+         props::Object<T, TNQXControlCellFormat>(QStringLiteral("FixedCellFormat"), &T::FixedCellFormat),
+         props::Boolean<T>(QStringLiteral("RepeatFixedRows"), &T::RepeatFixedRows, &T::SetRepeatFixedRows, false)},
         {}};
     return info;
 }
@@ -184,6 +185,8 @@ void TNQXStringGridPrintTask::CreateDocument()
     table->SetColCount(FGrid->ColCount());
     table->SetRowCount(FGrid->RowCount());
     ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
+    if (RepeatFixedRows())
+        table->SetRepeatedRowCount(FGrid->FixedRows());
     for (int r = 0; r < FGrid->RowCount(); ++r)
         for (int c = 0; c < FGrid->ColCount(); ++c) {
             TNQXTableCell* cell = table->GetCell(r, c);
@@ -253,6 +256,8 @@ void TNQXListViewPrintTask::CreateDocument()
     table->SetColCount(FListView->ColumnCount());
     table->SetRowCount(FListView->ItemCount() + 1);
     ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
+    if (RepeatFixedRows())
+        table->SetRepeatedRowCount(1);
     for (int c = 0; c < FListView->ColumnCount(); ++c) {
         TNQXTableCell* head = table->GetCell(0, c);
         head->Strings().SetText(FListView->ColumnCaption(c));

@@ -37,6 +37,11 @@ public:
     void SetCellFormat(const TNQXControlCellFormat* AValue);
     void SetFixedCellFormat(const TNQXControlCellFormat* AValue);
 
+    // The fixed rows (a grid's fixed rows, a list's column captions) drawn
+    // again at the top of every page after the first. Off by default.
+    bool RepeatFixedRows() const { return FRepeatFixedRows; }
+    void SetRepeatFixedRows(bool AValue) { FRepeatFixedRows = AValue; }
+
     using TNQXCustomPrintTask::RealUnits;
     using TNQXCustomPrintTask::SetUnits;
     using TNQXCustomPrintTask::Units;
@@ -51,6 +56,7 @@ protected:
 private:
     std::unique_ptr<TNQXControlCellFormat> FFixedCellFormat;
     std::unique_ptr<TNQXControlCellFormat> FCellFormat;
+    bool FRepeatFixedRows = false;
 };
 
 class TNQXStringGridPrintTask : public TNQXTabularControlPrintTask {

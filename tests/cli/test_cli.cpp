@@ -211,6 +211,9 @@ TEST_F(Cli, HelpAndVersionNeedNoFile)
     const TRun version = RunCli({"--version"});
     EXPECT_EQ(version.Exit, 0);
     EXPECT_TRUE(version.Out.startsWith("printvane ")) << version.Out.constData();
+    // One line, ended, so shells and scripts reading it see a whole line.
+    EXPECT_TRUE(version.Out.endsWith('\n')) << version.Out.constData();
+    EXPECT_EQ(version.Out.count('\n'), 1);
 }
 
 TEST_F(Cli, TextToPdfHasCountPagesWithHeaderFooterAndEveryLine)

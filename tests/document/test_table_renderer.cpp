@@ -70,6 +70,37 @@ TEST(TableRenderer, RowsOfOneLineCellsStackOnOnePage)
     EXPECT_EQ(t.Renderer.PageAreas()[0][0]->Area(), (TNQXRect{-1, -1, -1, -1}));
 }
 
+TEST(TableRenderer, CellsWithoutTheFinalLineBreakAreAsTallAsTheirText)
+{
+    // Lines 20 px, margins 1 and 1; page 100 px: 98 px for text.
+    struct TCase {
+        std::vector<std::vector<int>> Lines;
+        int PageHeight;
+        std::vector<int> PartLines; // of cell (last row, column 0), part by part
+        int EndY;
+    };
+    const TCase cases[] = {
+        {{{1, 1}, {1, 2}, {0, 0}}, 1000, {0}, 22 + 42 + 2}, // an empty row keeps its margins
+        {{{3, 1}}, 1000, {3}, 62},
+        {{{4, 1}}, 100, {4}, 82},   // would have split into 4 + 1 with the extra line
+        {{{6, 1}}, 100, {4, 2}, 42},
+    };
+    for (const TCase& c : cases) {
+        TLaidOutTable t(c.Lines, 300, c.PageHeight);
+        t.Table.SetCellsEndWithLineBreak(false);
+        t.Renderer.LayOut();
+        const int last = int(c.Lines.size()) - 1;
+        const auto& parts = t.Renderer.CellParts(last, 0);
+        ASSERT_EQ(parts.size(), c.PartLines.size()) << c.EndY;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            EXPECT_EQ(parts[p]->Strings().Count(), c.PartLines[p]) << c.EndY;
+            EXPECT_EQ(parts[p]->Height(), 20 * c.PartLines[p]) << c.EndY;
+        }
+        EXPECT_EQ(t.Renderer.EndY(), c.EndY);
+        EXPECT_EQ(int(t.Renderer.PageAreas().size()), int(c.PartLines.size()));
+    }
+}
+
 // Page 100 px high: 98 px for text, four lines a page.
 struct TOverflowCase {
     const char* Name;
