@@ -342,33 +342,38 @@ void TRtfParser::SetDefaultTab(int ATwips)
     FDocument.setDefaultTextOption(option);
 }
 
+// One byte of the stream: a group edge, a control word, or text.
+void TRtfParser::ReadNext()
+{
+    const char c = FData[FPos++];
+    switch (c) {
+    case '{': PushGroup(); break;
+    case '}': PopGroup(); break;
+    case '\\': ReadControl(); break;
+    case '\r':
+    case '\n':
+    case '\0': break;
+    default:
+        if (FState.Destination == TDestination::Picture) {
+            PictureByte(static_cast<unsigned char>(c));
+            break;
+        }
+        if (ConsumeSkip())
+            break;
+        if (c == '\t')
+            AddChar(u'\t');
+        else
+            RouteByte(static_cast<unsigned char>(c));
+    }
+}
+
 void TRtfParser::Run()
 {
     // Without \deftab, stops are every half inch.
     SetDefaultTab(720);
     FStack.reserve(64);
-    while (!AtEnd() && !FDone) {
-        const char c = FData[FPos++];
-        switch (c) {
-        case '{': PushGroup(); break;
-        case '}': PopGroup(); break;
-        case '\\': ReadControl(); break;
-        case '\r':
-        case '\n':
-        case '\0': break;
-        default:
-            if (FState.Destination == TDestination::Picture) {
-                PictureByte(static_cast<unsigned char>(c));
-                break;
-            }
-            if (ConsumeSkip())
-                break;
-            if (c == '\t')
-                AddChar(u'\t');
-            else
-                RouteByte(static_cast<unsigned char>(c));
-        }
-    }
+    while (!AtEnd() && !FDone)
+        ReadNext();
     if (!FDone)
         Finish();
     ReportPictures();
@@ -1345,28 +1350,8 @@ void TRtfParser::ReadDeferredNotes()
         FNoteNumber = std::max(1, note.Number);
         FPendingParagraph = true;
         FPendingPageBreak = false;
-        while (!AtEnd() && FStack.size() >= 2) {
-            const char c = FData[FPos++];
-            switch (c) {
-            case '{': PushGroup(); break;
-            case '}': PopGroup(); break;
-            case '\\': ReadControl(); break;
-            case '\r':
-            case '\n':
-            case '\0': break;
-            default:
-                if (FState.Destination == TDestination::Picture) {
-                    PictureByte(static_cast<unsigned char>(c));
-                    break;
-                }
-                if (ConsumeSkip())
-                    break;
-                if (c == '\t')
-                    AddChar(u'\t');
-                else
-                    RouteByte(static_cast<unsigned char>(c));
-            }
-        }
+        while (!AtEnd() && FStack.size() >= 2)
+            ReadNext();
         Flush();
         while (!FTables.empty())
             ExitTable();

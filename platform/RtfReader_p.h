@@ -135,6 +135,7 @@ class TRtfParser {
 public:
     TRtfParser(QByteArrayView AData, QTextDocument& ADocument);
     void Run();
+    void ReadNext();
 
 private:
     // Scanning
