@@ -1,6 +1,7 @@
 // The printvane tool, run as a process on real files; its PDFs are read back
 // with poppler, its WMF pages with wmf2svg, its JSON with Qt's parser.
 #include "../support/TestSupport.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,72 +28,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace clitest;
 using namespace testsupport;
 
 namespace {
-
-struct TRun {
-    int Exit = -1;
-    QByteArray Out;
-    QString Err;
-};
-
-// How a run's process is set up beyond its arguments.
-struct TSetup {
-    QString StdinFile;           // standard input read from this file
-    QString StdoutFile;          // standard output written to this file
-    rlim_t FileSizeBytes = 0;    // when set, writes past it fail (EFBIG)
-};
-
-void ApplySetup(QProcess& AProcess, const TSetup& ASetup)
-{
-    if (!ASetup.StdinFile.isEmpty())
-        AProcess.setStandardInputFile(ASetup.StdinFile);
-    if (!ASetup.StdoutFile.isEmpty())
-        AProcess.setStandardOutputFile(ASetup.StdoutFile);
-    if (ASetup.FileSizeBytes > 0) {
-        const rlim_t limit = ASetup.FileSizeBytes;
-        AProcess.setChildProcessModifier([limit] {
-            // The write fails with EFBIG instead of the signal ending the process.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit r{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        });
-    }
-}
-
-TRun RunCliWith(const QStringList& AArgs, const TSetup& ASetup, int ATimeoutMs = 120000)
-{
-    QProcess process;
-    ApplySetup(process, ASetup);
-    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
-    TRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    if (ASetup.StdinFile.isEmpty())
-        process.closeWriteChannel();
-    process.waitForFinished(ATimeoutMs);
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-TRun RunCli(const QStringList& AArgs, const QByteArray& AInput = {}, int ATimeoutMs = 120000)
-{
-    QProcess process;
-    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
-    TRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.write(AInput);
-    process.closeWriteChannel();
-    process.waitForFinished(ATimeoutMs);
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 void WriteFile(const QString& APath, const QByteArray& ABytes)
 {
@@ -115,13 +54,6 @@ int CountOf(const QStringList& AArgs, const QByteArray& AInput = {})
     const TRun run = RunCli(QStringList{QStringLiteral("--count")} + AArgs, AInput);
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
     return run.Out.trimmed().toInt();
-}
-
-int PdfPages(const QString& APdf)
-{
-    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {APdf})));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // The text of one page (1-based), whitespace collapsed.
@@ -589,7 +521,9 @@ TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
     }
 
     // The file standard input reads is an input too.
-    const TRun fromStdin = RunCliWith({"-", "-o", Path("hard.pdf")}, TSetup{doc, {}, 0});
+    TSetup fromDoc;
+    fromDoc.StdinFile = doc;
+    const TRun fromStdin = RunCliWith({"-", "-o", Path("hard.pdf")}, fromDoc);
     EXPECT_EQ(fromStdin.Exit, 2);
     EXPECT_TRUE(fromStdin.Err.contains(QLatin1String("is the file standard input reads"))) << fromStdin.Err.toStdString();
     EXPECT_EQ(Snapshot(Dir.path()), before);
@@ -646,7 +580,9 @@ TEST_F(Cli, AFailedWriteToStandardOutputIsAnError)
     const QStringList cases[] = {{"--count", Path("in.txt")}, {"--layout-json", Path("in.txt")}, {"--help"}, {"--version"}};
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(u' ').toStdString());
-        const TRun run = RunCliWith(args, TSetup{{}, QStringLiteral("/dev/full"), 0});
+        TSetup full;
+        full.StdoutFile = QStringLiteral("/dev/full");
+        const TRun run = RunCliWith(args, full);
         EXPECT_EQ(run.Exit, 2);
         EXPECT_EQ(run.Err, QStringLiteral("printvane: cannot write standard output: No space left on device\n"));
     }
@@ -659,7 +595,9 @@ TEST_F(Cli, AWriteThatFailsNamesTheUsersFileAndTheSystemsReason)
     for (const char* name : {"out.pdf", "page.svg", "page.wmf"}) {
         SCOPED_TRACE(name);
         // The process may write 1 KB into any file: less than one page.
-        const TRun run = RunCliWith({Path("in.txt"), "-o", Path(name)}, TSetup{{}, {}, 1024});
+        TSetup limited;
+        limited.FileSizeBytes = 1024;
+        const TRun run = RunCliWith({Path("in.txt"), "-o", Path(name)}, limited);
         EXPECT_EQ(run.Exit, 2);
         const QString target = QString::fromLatin1(name) == QLatin1String("out.pdf") ? Path(name) : PageFileName1(Path(name));
         EXPECT_EQ(run.Err, QStringLiteral("printvane: cannot write '%1': File too large\n").arg(target));
@@ -790,7 +728,10 @@ TEST_F(Cli, EndlessStandardInputIsRefusedWithoutReadingItAll)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Says);
-        const TRun run = RunCliWith(c.Args, TSetup{QStringLiteral("/dev/zero"), {}, 0}, 60000);
+        TSetup zeros;
+        zeros.StdinFile = QStringLiteral("/dev/zero");
+        zeros.TimeoutMs = 60000;
+        const TRun run = RunCliWith(c.Args, zeros);
         EXPECT_EQ(run.Exit, 2);
         EXPECT_TRUE(run.Err.contains(QLatin1String(c.Says))) << run.Err.toStdString();
         EXPECT_TRUE(Files().isEmpty());

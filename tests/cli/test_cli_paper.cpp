@@ -1,6 +1,7 @@
 // The tool's paper and orientation: PDFs read back with pdfinfo, the sheet
 // a printer gets read from --layout-json.
 #include "../support/TestSupport.h"
+#include "CliRun.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,38 +15,17 @@
 
 #include <gtest/gtest.h>
 
+using namespace clitest;
 using namespace testsupport;
 
 namespace {
 
-struct TPaperRun {
-    int Exit = -1;
-    QByteArray Out;
-    QString Err;
-};
-
 // ALocale, when given, is the whole locale the tool sees.
-TPaperRun RunWithLocale(const QStringList& AArgs, const QString& ALocale = {})
+TRun RunWithLocale(const QStringList& AArgs, const QString& ALocale = {})
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!ALocale.isEmpty()) {
-        for (const char* name : {"LANGUAGE", "LC_MEASUREMENT", "LC_PAPER", "LC_NUMERIC", "LC_MESSAGES"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("LC_ALL"), ALocale);
-        env.insert(QStringLiteral("LANG"), ALocale);
-    }
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
-    TPaperRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    TSetup setup;
+    setup.Locale = ALocale;
+    return RunCliWith(AArgs, setup);
 }
 
 // The first page's size in points as pdfinfo reads it; (-1, -1) when unread.
@@ -100,7 +80,7 @@ TEST_F(CliPaper, PdfPageHasTheGivenPaperAndOrientation)
     for (const TCase& c : cases) {
         const QString label = c.Args.join(u' ') + u' ' + c.Locale;
         QFile::remove(Path("out.pdf"));
-        const TPaperRun run = RunWithLocale(c.Args + QStringList{Path("in.txt"), "-o", Path("out.pdf")}, c.Locale);
+        const TRun run = RunWithLocale(c.Args + QStringList{Path("in.txt"), "-o", Path("out.pdf")}, c.Locale);
         ASSERT_EQ(run.Exit, 0) << label.toStdString() << ": " << run.Err.toStdString();
         const QSizeF points = PdfPagePoints(Path("out.pdf"));
         EXPECT_NEAR(points.width(), c.WidthPoints, 1.0) << label.toStdString();
@@ -110,8 +90,8 @@ TEST_F(CliPaper, PdfPageHasTheGivenPaperAndOrientation)
 
 TEST_F(CliPaper, HelpNamesTheLocalesPaper)
 {
-    const TPaperRun us = RunWithLocale({"--help"}, QStringLiteral("en_US.UTF-8"));
-    const TPaperRun de = RunWithLocale({"--help"}, QStringLiteral("de_DE.UTF-8"));
+    const TRun us = RunWithLocale({"--help"}, QStringLiteral("en_US.UTF-8"));
+    const TRun de = RunWithLocale({"--help"}, QStringLiteral("de_DE.UTF-8"));
     ASSERT_EQ(us.Exit, 0);
     ASSERT_EQ(de.Exit, 0);
     for (const char* option : {"--paper", "--landscape"})
@@ -125,7 +105,7 @@ TEST_F(CliPaper, BadPaperIsOneLineWithStatusTwo)
     const char* bad[] = {"B7", "", "210x", "x297mm", "210x297", "10x297mm", "210x2001mm", "0x0in", "-5x7in",
                          "210x297cm", "A4,Letter"};
     for (const char* paper : bad) {
-        const TPaperRun run = RunWithLocale({"--paper", paper, Path("in.txt"), "-o", Path("out.pdf")});
+        const TRun run = RunWithLocale({"--paper", paper, Path("in.txt"), "-o", Path("out.pdf")});
         EXPECT_EQ(run.Exit, 2) << paper;
         EXPECT_TRUE(run.Err.startsWith("printvane: ")) << paper << ": " << run.Err.toStdString();
         EXPECT_EQ(run.Err.count(u'\n'), 1) << paper << ": " << run.Err.toStdString();
@@ -138,7 +118,7 @@ TEST_F(CliPaper, BadPaperIsOneLineWithStatusTwo)
 TEST_F(CliPaper, PrinterGetsTheGivenPaperOrARefusal)
 {
     const QString printer = QStringLiteral("PrintvanePDF");
-    const TPaperRun probe = RunWithLocale({"-P", printer, "--count", Path("in.txt")});
+    const TRun probe = RunWithLocale({"-P", printer, "--count", Path("in.txt")});
     if (probe.Exit != 0)
         GTEST_SKIP() << "no print queue " << printer.toStdString() << ": " << probe.Err.toStdString();
 
@@ -153,7 +133,7 @@ TEST_F(CliPaper, PrinterGetsTheGivenPaperOrARefusal)
         {{"--paper", "A4", "--landscape"}, 297 / 25.4, 210 / 25.4},
     };
     for (const TCase& c : cases) {
-        const TPaperRun run = RunWithLocale(QStringList{"-P", printer, "--layout-json"} + c.Args + QStringList{Path("in.txt")});
+        const TRun run = RunWithLocale(QStringList{"-P", printer, "--layout-json"} + c.Args + QStringList{Path("in.txt")});
         ASSERT_EQ(run.Exit, 0) << c.Args.join(u' ').toStdString() << ": " << run.Err.toStdString();
         const QJsonObject json = QJsonDocument::fromJson(run.Out).object();
         const double dpi = json.value("dpi").toDouble();
@@ -165,7 +145,7 @@ TEST_F(CliPaper, PrinterGetsTheGivenPaperOrARefusal)
 
     // A named size missing from the queue's list is refused; a queue that
     // takes any size takes a large custom one.
-    const TPaperRun huge = RunWithLocale({"-P", printer, "--paper", "1990x1990mm", "--count", Path("in.txt")});
+    const TRun huge = RunWithLocale({"-P", printer, "--paper", "1990x1990mm", "--count", Path("in.txt")});
     if (huge.Exit != 0) {
         EXPECT_EQ(huge.Exit, 2);
         EXPECT_TRUE(huge.Err.contains("has no paper 1990x1990mm")) << huge.Err.toStdString();

@@ -3,6 +3,7 @@
 // every word the office suite printed from the same file must be there, in
 // order, on as many pages give or take one.
 #include "../support/TestSupport.h"
+#include "CliRun.h"
 
 #include "platform/RtfReader.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace clitest;
 using namespace testsupport;
 
 namespace {
@@ -39,25 +41,6 @@ const TCorpusDocument kCorpus[] = {
     {"pandoc-picture", 1},
     {"pandoc-notes"},
 };
-
-struct TRun {
-    int Exit = -1;
-    QString Err;
-};
-
-TRun RunCli(const QStringList& AArgs)
-{
-    QProcess process;
-    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
-    TRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.closeWriteChannel();
-    process.waitForFinished(300000);
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QString CorpusPath(const QString& AFile)
 {
@@ -103,13 +86,6 @@ QStringList MissingInOrder(const QStringList& AReference, const QStringList& APr
         }
     }
     return missing;
-}
-
-int PdfPages(const QString& APdf)
-{
-    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {APdf})));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 QByteArray ReadAll(const QString& APath)
@@ -160,7 +136,8 @@ TEST(CliRtfCorpus, EveryWordOfTheOfficeSuiteInOrder)
 
         const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
         const TRun run = RunCli({QStringLiteral("--no-header"), QStringLiteral("--no-footer"), rtf,
-                                 QStringLiteral("-o"), pdf});
+                                 QStringLiteral("-o"), pdf},
+                                {}, 300000);
         ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
         const int pages = PdfPages(pdf);
         ASSERT_GT(pages, 0);
@@ -217,7 +194,7 @@ TEST(CliRtfCorpus, PicturesScaledOrLeftOutAreOneWarning)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 " + body + "The end.\\par}");
     }
-    const TRun run = RunCli({rtf, QStringLiteral("-o"), dir.filePath(QStringLiteral("pictures.pdf"))});
+    const TRun run = RunCli({rtf, QStringLiteral("-o"), dir.filePath(QStringLiteral("pictures.pdf"))}, {}, 300000);
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Err, QStringLiteral("printvane: warning: rich text pictures: 3 kept at the resolution they print at "
                                       "(300 dpi); 3 left out: only PNG and JPEG pictures are drawn\n"));

@@ -1,6 +1,7 @@
 // Tables from CSV through the tool: the parts --layout-json reports, and the
 // text pdftotext reads back page by page.
 #include "../support/TestSupport.h"
+#include "CliRun.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -17,30 +18,10 @@
 #include <map>
 #include <random>
 
+using namespace clitest;
 using namespace testsupport;
 
 namespace {
-
-struct TTableRun {
-    int Exit = -1;
-    QByteArray Out;
-    QString Err;
-};
-
-TTableRun RunTool2(const QStringList& AArgs)
-{
-    QProcess process;
-    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
-    TTableRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // "Name,Value,Note" over ARows rows whose notes run from one word to a few
 // lines, so rows end at every height of a page.
@@ -94,8 +75,8 @@ TEST_F(CliTables, NoCellPartWithoutHeightOrText)
     for (const TCase& c : cases) {
         qint64 words = 0;
         Write("notes.csv", NotesCsv(300, c.MaxWords, &words));
-        const TTableRun run =
-            RunTool2(QStringList{"--layout-json", "--font", c.Font} + c.Extra + QStringList{Path("notes.csv")});
+        const TRun run =
+            RunCli(QStringList{"--layout-json", "--font", c.Font} + c.Extra + QStringList{Path("notes.csv")});
         ASSERT_EQ(run.Exit, 0) << c.Font << ": " << run.Err.toStdString();
         const QJsonArray pages = QJsonDocument::fromJson(run.Out).object().value("pages").toArray();
         ASSERT_GE(pages.size(), 3) << c.Font;
@@ -138,8 +119,9 @@ TEST_F(CliTables, NoCellPartWithoutHeightOrText)
                 ++splitRows;
         }
         EXPECT_EQ(wordsSeen, words) << c.Font;
-        if (c.MaxWords >= 60)
+        if (c.MaxWords >= 60) {
             EXPECT_GT(splitRows, 0) << c.Font << ": no row split across pages";
+        }
     }
 }
 
@@ -153,10 +135,8 @@ TEST_F(CliTables, HeaderRowOnEveryPage)
     for (int i = 1; i <= 200; ++i)
         csv += "Item " + QByteArray::number(i) + ',' + QByteArray::number(i * 7) + ",plain\n";
     Write("short.csv", csv);
-    ASSERT_EQ(RunTool2({Path("short.csv"), "-o", Path("short.pdf")}).Exit, 0);
-    static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
-    const int pages =
-        pagesLine.match(QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {Path("short.pdf")}))).captured(1).toInt();
+    ASSERT_EQ(RunCli({Path("short.csv"), "-o", Path("short.pdf")}).Exit, 0);
+    const int pages = PdfPages(Path("short.pdf"));
     ASSERT_GE(pages, 3);
     QString all;
     for (int p = 1; p <= pages; ++p) {
@@ -183,7 +163,7 @@ TEST_F(CliTables, HeaderRowOnEveryPage)
     // Rows split across pages continue below the repeated header.
     qint64 words = 0;
     Write("notes.csv", NotesCsv(150, 80, &words));
-    const TTableRun run = RunTool2({"--layout-json", Path("notes.csv")});
+    const TRun run = RunCli({"--layout-json", Path("notes.csv")});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     const QJsonArray jsonPages = QJsonDocument::fromJson(run.Out).object().value("pages").toArray();
     ASSERT_GE(jsonPages.size(), 3);
@@ -257,7 +237,7 @@ std::vector<TWordBox> PdfWords(const QString& APdf, int APage)
 TEST_F(CliTables, ColumnsSizedByContentKeepNumbersWhole)
 {
     Write("passengers.csv", PassengerCsv(60));
-    const TTableRun landscape = RunTool2({"--layout-json", "--landscape", Path("passengers.csv")});
+    const TRun landscape = RunCli({"--layout-json", "--landscape", Path("passengers.csv")});
     ASSERT_EQ(landscape.Exit, 0) << landscape.Err.toStdString();
     EXPECT_FALSE(landscape.Err.contains("note:")) << landscape.Err.toStdString();
     const QJsonArray pages = QJsonDocument::fromJson(landscape.Out).object().value("pages").toArray();
@@ -281,7 +261,7 @@ TEST_F(CliTables, ColumnsSizedByContentKeepNumbersWhole)
     const auto columns = std::vector<std::pair<int, int>>(widthOfColumnAt.begin(), widthOfColumnAt.end());
     EXPECT_LT(columns[1].second, columns[3].second);
 
-    const TTableRun portrait = RunTool2({"--count", Path("passengers.csv")});
+    const TRun portrait = RunCli({"--count", Path("passengers.csv")});
     ASSERT_EQ(portrait.Exit, 0) << portrait.Err.toStdString();
     EXPECT_TRUE(portrait.Err.contains("note:") && portrait.Err.contains("--landscape")) << portrait.Err.toStdString();
     EXPECT_EQ(portrait.Err.count(u'\n'), 1) << portrait.Err.toStdString();
@@ -295,7 +275,7 @@ TEST_F(CliTables, ColumnsSizedByContentKeepNumbersWhole)
             wide += '\n';
         }
         Write("wide.csv", wide);
-        const TTableRun run = RunTool2({"--layout-json", Path("wide.csv")});
+        const TRun run = RunCli({"--layout-json", Path("wide.csv")});
         ASSERT_EQ(run.Exit, 0) << columns << ": " << run.Err.toStdString();
         const QJsonObject json = QJsonDocument::fromJson(run.Out).object();
         const QJsonArray content = json.value("contentRect").toArray();
@@ -322,7 +302,7 @@ TEST_F(CliTables, NumericColumnsAreRightAligned)
     };
     const TCase cases[] = {{{}, true}, {{"--align", "left"}, false}};
     for (const TCase& c : cases) {
-        ASSERT_EQ(RunTool2(QStringList{"--landscape", Path("passengers.csv"), "-o", Path("p.pdf")} + c.Extra).Exit, 0);
+        ASSERT_EQ(RunCli(QStringList{"--landscape", Path("passengers.csv"), "-o", Path("p.pdf")} + c.Extra).Exit, 0);
         double minLeft = 1e9, maxLeft = -1, minRight = 1e9, maxRight = -1;
         double countryMinLeft = 1e9, countryMaxLeft = -1;
         int fares = 0;

@@ -1,0 +1,60 @@
+#include "CliRun.h"
+
+#include "../support/TestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace clitest {
+
+TRun RunCliWith(const QStringList& AArgs, const TSetup& ASetup)
+{
+    QProcess process;
+    if (!ASetup.StdinFile.isEmpty())
+        process.setStandardInputFile(ASetup.StdinFile);
+    if (!ASetup.StdoutFile.isEmpty())
+        process.setStandardOutputFile(ASetup.StdoutFile);
+    if (ASetup.FileSizeBytes > 0) {
+        const rlim_t limit = ASetup.FileSizeBytes;
+        process.setChildProcessModifier([limit] {
+            // The write fails with EFBIG instead of the signal ending the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+    }
+    if (!ASetup.Locale.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANGUAGE", "LC_MEASUREMENT", "LC_PAPER", "LC_NUMERIC", "LC_MESSAGES"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("LC_ALL"), ASetup.Locale);
+        env.insert(QStringLiteral("LANG"), ASetup.Locale);
+        process.setProcessEnvironment(env);
+    }
+    process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
+    TRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    if (ASetup.StdinFile.isEmpty()) {
+        process.write(ASetup.Input);
+        process.closeWriteChannel();
+    }
+    process.waitForFinished(ASetup.TimeoutMs);
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+int PdfPages(const QString& APdf)
+{
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const QRegularExpressionMatch m =
+        pages.match(QString::fromUtf8(testsupport::RunTool(QStringLiteral("pdfinfo"), {APdf})));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace clitest
