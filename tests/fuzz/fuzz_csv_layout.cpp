@@ -4,6 +4,7 @@
 // alignment, bit 3 reflow, bits 4-5 the font size. Every cell with text must
 // be laid out, every part that shows text must lie within the content area's
 // height, and nothing may crash or hang.
+#include "FuzzApplication.h"
 #include "cli/CliError.h"
 #include "cli/CliOptions.h"
 #include "cli/DelimitedText.h"
@@ -86,13 +87,7 @@ void CheckLayout(TPrintJob& AJob, const TLoadedInput& AInput)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Pages go to the file device only. Without a print server, asking it for
-    // its printers fails at once instead of costing a round trip per input,
-    // and no run depends on the printers this machine has.
-    qputenv("CUPS_SERVER", "/dev/null/no-print-server");
-    // The grid the task reads is a widget: the widget application lives for the whole run.
-    static QApplication application(*argc, *argv);
+    StartFuzzApplication(argc, argv);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // back to a text that reads again and writes the same; every task that found
 // its printer is laid out on a small page and its first and last pages drawn.
 // A refusal is one of the suite's errors; nothing may crash or hang.
+#include "FuzzApplication.h"
 #include "engine/NQXPrinter.h"
 #include "platform/Canvas.h"
 #include "platform/Component.h"
@@ -83,13 +84,7 @@ void LayOut(TNQXCustomPrintTask& ATask)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Pages go to the file device only. Without a print server, asking it for
-    // its printers fails at once instead of costing a round trip per input,
-    // and no run depends on the printers this machine has.
-    qputenv("CUPS_SERVER", "/dev/null/no-print-server");
-    // The grids are widgets: they need the widget application for the whole run.
-    static QApplication application(*argc, *argv);
+    StartFuzzApplication(argc, argv);
     return 0;
 }
 
