@@ -1,4 +1,5 @@
 #include "../support/TestSupport.h"
+#include "TaskProbe.h"
 
 #include "document/NQXDocModel.h"
 #include "document/NQXDocTable.h"
@@ -18,24 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Builds documents without a page pipeline, as the preparation would.
-template <class TTask>
-class TProbe : public TTask {
-public:
-    using TTask::TTask;
-    TNQXDocTable* Build()
-    {
-        this->CreateDocument();
-        const auto& children = this->FDocument->ChildElements();
-        return children.empty() ? nullptr : dynamic_cast<TNQXDocTable*>(children.front().get());
-    }
-    void Apply(TNQXTableCellFormat* ATarget, const TNQXControlCellFormat* ASource)
-    {
-        this->ApplyCellFormat(ATarget, ASource);
-    }
-    TNQXPrinter& Units() { return this->UtilPrinter(); }
-};
 
 struct ControlTasks : ::testing::Test {
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }

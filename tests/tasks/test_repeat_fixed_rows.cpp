@@ -1,6 +1,7 @@
 // The grid and list tasks' repeated fixed rows: off unless asked for, kept
 // in stored forms, handed to the table they build.
 #include "../support/TestSupport.h"
+#include "TaskProbe.h"
 
 #include "document/NQXDocModel.h"
 #include "document/NQXDocTable.h"
@@ -13,18 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class TTask>
-class TTableOf : public TTask {
-public:
-    using TTask::TTask;
-    TNQXDocTable* Build()
-    {
-        this->CreateDocument();
-        const auto& children = this->FDocument->ChildElements();
-        return children.empty() ? nullptr : dynamic_cast<TNQXDocTable*>(children.front().get());
-    }
-};
 
 template <class TTask>
 void ExpectStoredAndReadBack()
@@ -68,7 +57,7 @@ TEST(RepeatFixedRows, TablesRepeatTheGridsFixedRowsOrTheListsCaptions)
     const TCase cases[] = {{1, false, 0}, {1, true, 1}, {2, true, 2}, {0, true, 0}, {3, false, 0}};
     for (const TCase& c : cases) {
         grid.SetFixedRows(c.FixedRows);
-        TTableOf<TNQXStringGridPrintTask> task(nullptr);
+        TProbe<TNQXStringGridPrintTask> task(nullptr);
         task.SetPrinter(&printer);
         task.SetRepeatFixedRows(c.Repeat);
         task.SetGrid(&grid);
@@ -78,7 +67,7 @@ TEST(RepeatFixedRows, TablesRepeatTheGridsFixedRowsOrTheListsCaptions)
         task.SetPrinter(nullptr);
     }
     for (bool repeat : {false, true}) {
-        TTableOf<TNQXListViewPrintTask> task(nullptr);
+        TProbe<TNQXListViewPrintTask> task(nullptr);
         task.SetPrinter(&printer);
         task.SetRepeatFixedRows(repeat);
         task.SetListView(&list);
