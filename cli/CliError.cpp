@@ -1,5 +1,7 @@
 #include "cli/CliError.h"
 
+#include <cstdio>
+
 QString OneLine(const QString& AText)
 {
     QString out;
@@ -20,4 +22,12 @@ QString OneLine(const QString& AText)
             out += c;
     }
     return out;
+}
+
+void SayOnStderr(const QString& AText, const char* AKind)
+{
+    if (AKind)
+        std::fprintf(stderr, "printvane: %s: %s\n", AKind, qUtf8Printable(OneLine(AText)));
+    else
+        std::fprintf(stderr, "printvane: %s\n", qUtf8Printable(OneLine(AText)));
 }

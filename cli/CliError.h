@@ -15,3 +15,7 @@ public:
 // AText with its line breaks and other control characters written out
 // ("\n", "\x1B"), so a name from the user cannot start a line of its own.
 QString OneLine(const QString& AText);
+
+// One line on standard error, "printvane: TEXT", or "printvane: KIND: TEXT"
+// for a warning or a note, written out with OneLine.
+void SayOnStderr(const QString& AText, const char* AKind = nullptr);

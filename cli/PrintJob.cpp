@@ -494,8 +494,9 @@ void TPrintJob::WarnOfMissingFamily() const
 {
     if (QFontDatabase::hasFamily(FFont.Family))
         return;
-    std::fprintf(stderr, "printvane: warning: no font family '%s' is installed; printing with '%s'\n",
-                 qUtf8Printable(OneLine(FFont.Family)), qUtf8Printable(OneLine(TFont::ResolveFamily(FFont.Family))));
+    SayOnStderr(QStringLiteral("no font family '%1' is installed; printing with '%2'")
+                    .arg(FFont.Family, TFont::ResolveFamily(FFont.Family)),
+                "warning");
 }
 
 void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)

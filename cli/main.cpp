@@ -32,15 +32,15 @@ constexpr int kExitError = 2;
 void QuietMessages(QtMsgType AType, const QMessageLogContext& AContext, const QString& AMessage)
 {
     if (AType == QtCriticalMsg || AType == QtFatalMsg)
-        std::fprintf(stderr, "printvane: %s\n", qUtf8Printable(OneLine(AMessage)));
+        SayOnStderr(AMessage);
     else if (AType == QtWarningMsg && AContext.category &&
              qstrcmp(AContext.category, NQXWarnings::Category().categoryName()) == 0)
-        std::fprintf(stderr, "printvane: warning: %s\n", qUtf8Printable(OneLine(AMessage)));
+        SayOnStderr(AMessage, "warning");
 }
 
 void ReportError(const char* AMessage)
 {
-    std::fprintf(stderr, "printvane: %s\n", qUtf8Printable(OneLine(QString::fromUtf8(AMessage))));
+    SayOnStderr(QString::fromUtf8(AMessage));
 }
 
 // What goes to standard output must arrive: a full disk or a closed pipe
@@ -129,7 +129,7 @@ int Run(const TCliOptions& AOptions)
 
     TPrintJob job(AOptions, LoadInput(AOptions.InputFile, AOptions.Type));
     if (!job.Note().isEmpty())
-        std::fprintf(stderr, "printvane: note: %s\n", qUtf8Printable(OneLine(job.Note())));
+        SayOnStderr(job.Note(), "note");
     job.PreparePages();
     const int pages = job.PagesCount();
     if (AOptions.Count) {
