@@ -8,7 +8,7 @@
 #include "cli/OutputWriter.h"
 #include "cli/PrintJob.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Warnings.h"
+#include "platform/object/Warnings.h"
 #include "preview/NQXPrintPreviewDlg.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
