@@ -35,6 +35,13 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+// The stored form is compiled into the static library, whose resources are
+// registered only when asked for.
+static void InitDemoResources()
+{
+    Q_INIT_RESOURCE(demo);
+}
+
 namespace {
 constexpr const char* kUnit = "Unit1";
 
@@ -281,6 +288,7 @@ void TForm1::CreateControls()
 
 void TForm1::ReadStoredForm()
 {
+    InitDemoResources();
     QFile resource(QStringLiteral(":/demo/Form1.dfm.txt"));
     if (!resource.open(QIODevice::ReadOnly))
         throw EReadError(QStringLiteral("The demo's stored form is missing from the program"));

@@ -3,6 +3,8 @@
 #include "demo/Form1.h"
 #include "engine/NQXPrinter.h"
 #include "platform/Exception.h"
+#include "preview/NQXPrintPreviewDlg.h"
+#include "preview/NQXPrintPreviewPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +46,8 @@ public:
 
     // Runs AOpen, which shows a modal window; once that window is up and
     // settled it is saved as AName and closed.
-    void SaveModal(const QString& AName, const std::function<void()>& AOpen)
+    void SaveModal(const QString& AName, const std::function<void()>& AOpen,
+                   const std::function<void(QWidget&)>& AArrange = {})
     {
         bool saved = false;
         std::function<void()> poll;
@@ -54,6 +57,8 @@ public:
                 QTimer::singleShot(50, poll);
                 return;
             }
+            if (AArrange)
+                AArrange(*modal);
             Settle();
             try {
                 Save(*modal, AName);
@@ -78,6 +83,15 @@ private:
     QString FError;
 };
 
+// A whole page, tall enough to read its header and footer.
+void ShowWholePage(QWidget& AWindow)
+{
+    if (auto* form = dynamic_cast<TNQXPrintPreviewForm*>(&AWindow)) {
+        form->resize(760, 1000);
+        form->PrintPanel()->SetMode(pmWholePage);
+    }
+}
+
 } // namespace
 
 QStringList RunTour(TForm1& AForm, const QString& AFolder)
@@ -90,7 +104,7 @@ QStringList RunTour(TForm1& AForm, const QString& AFolder)
         Settle();
         saver.Save(AForm, QStringLiteral("%1-main-%2.png").arg(tab + 1).arg(QLatin1String(kTabs[tab])));
         saver.SaveModal(QStringLiteral("%1-preview-%2.png").arg(tab + 1).arg(QLatin1String(kTabs[tab])),
-                        [&] { AForm.btPrintPreview->click(); });
+                        [&] { AForm.btPrintPreview->click(); }, ShowWholePage);
     }
     saver.SaveModal(QStringLiteral("5-page-setup.png"), [&] { AForm.NQXPrinter1->ExecPageSetupDlg(); });
     AForm.PageControl1->setCurrentIndex(2);

@@ -10,9 +10,23 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // The tour needs no screen: without one it runs on the offscreen platform.
+    bool touring = false;
+    for (int i = 1; i < argc; ++i)
+        touring = touring || std::strcmp(argv[i], "--tour") == 0;
+    if (touring && !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("printvane-demo"));
     InstallFontSubstitutes();
