@@ -26,12 +26,17 @@ TRun RunCliWith(const QStringList& AArgs, const TSetup& ASetup)
             ::setrlimit(RLIMIT_FSIZE, &r);
         });
     }
-    if (!ASetup.Locale.isEmpty()) {
+    if (!ASetup.Locale.isEmpty() || !ASetup.LocaleVariables.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"LANGUAGE", "LC_MEASUREMENT", "LC_PAPER", "LC_NUMERIC", "LC_MESSAGES"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("LC_ALL"), ASetup.Locale);
-        env.insert(QStringLiteral("LANG"), ASetup.Locale);
+        for (const QString& name : env.keys())
+            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+                env.remove(name);
+        if (!ASetup.Locale.isEmpty()) {
+            env.insert(QStringLiteral("LC_ALL"), ASetup.Locale);
+            env.insert(QStringLiteral("LANG"), ASetup.Locale);
+        }
+        for (const auto& [name, value] : ASetup.LocaleVariables)
+            env.insert(name, value);
         process.setProcessEnvironment(env);
     }
     process.start(QStringLiteral(PRINTVANE_CLI), AArgs);
