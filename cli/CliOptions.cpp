@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/Limits.h"
+#include "foundation/NQXTranslations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -373,10 +374,8 @@ QString UsageText()
         "one line, with exit status 2; nothing is left half-written, and an\n"
         "interruption removes the hidden files being written. Inputs larger\n"
         "than %1 MB and documents of more than %2 pages are refused.\n");
-    const QString text = QCoreApplication::translate("printvane", usage);
-    // Numbers written as the language of the text writes them.
-    const QLocale numbers = text == QLatin1String(usage) ? QLocale(QLocale::English) : QLocale::system();
-    return text.arg(kMaxInputBytes >> 20)
-        .arg(numbers.toString(kMaxPages))
+    return QCoreApplication::translate("printvane", usage)
+        .arg(kMaxInputBytes >> 20)
+        .arg(NQXTranslationLocale().toString(kMaxPages))
         .arg(DefaultFilePaper().Name);
 }

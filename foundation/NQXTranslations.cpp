@@ -28,8 +28,15 @@ QList<QPointer<QTranslator>>& Installed()
     return translators;
 }
 
+QLocale& InstalledLocale()
+{
+    static QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    return locale;
+}
+
 void RemoveInstalled()
 {
+    InstalledLocale() = QLocale(QLocale::English, QLocale::UnitedKingdom);
     for (const QPointer<QTranslator>& t : Installed())
         if (t) {
             QCoreApplication::removeTranslator(t);
@@ -86,10 +93,16 @@ bool NQXInstallTranslations(QCoreApplication& AApp, const QStringList& ALanguage
         if (toolkit->load(QStringLiteral("qtbase_") + suite->language(),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             Install(AApp, std::move(toolkit));
+        InstalledLocale() = QLocale(suite->language());
         Install(AApp, std::move(suite));
         return true;
     }
     return false;
+}
+
+QLocale NQXTranslationLocale()
+{
+    return InstalledLocale();
 }
 
 bool NQXInstallTranslations(QCoreApplication& AApp, const QLocale& ALocale)

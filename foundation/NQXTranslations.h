@@ -21,3 +21,8 @@ QStringList NQXMessageLanguages();
 // previous call's translations are removed first. True when one was loaded.
 bool NQXInstallTranslations(QCoreApplication& AApp, const QStringList& ALanguages = NQXMessageLanguages());
 bool NQXInstallTranslations(QCoreApplication& AApp, const QLocale& ALocale);
+
+// The locale of the installed translation (German, Germany), or English
+// (United Kingdom) without one: numbers inside translated texts are written
+// as their language writes them.
+QLocale NQXTranslationLocale();

@@ -26,7 +26,17 @@ TRun RunCliWith(const QStringList& AArgs, const TSetup& ASetup)
             ::setrlimit(RLIMIT_FSIZE, &r);
         });
     }
-    if (!ASetup.Locale.isEmpty() || !ASetup.LocaleVariables.isEmpty()) {
+    if (ASetup.Locale.isEmpty() && ASetup.LocaleVariables.isEmpty()) {
+        // The machine's locale for everything but messages, which the tests
+        // read in English.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.contains(QStringLiteral("LC_ALL")))
+            env.insert(QStringLiteral("LANG"), env.value(QStringLiteral("LC_ALL")));
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+        process.setProcessEnvironment(env);
+    } else {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& name : env.keys())
             if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))

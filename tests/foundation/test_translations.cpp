@@ -93,9 +93,11 @@ TEST_F(Translations, InstalledTranslationReplacesTheTextsAndGoesAgain)
     ASSERT_TRUE(NQXInstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
     for (const TCase& c : cases)
         EXPECT_EQ(NQXText(c.Id), QString::fromUtf8(c.German)) << c.German;
+    EXPECT_EQ(NQXTranslationLocale().toString(100000), QStringLiteral("100.000"));
     // Installing again replaces, never stacks.
     ASSERT_TRUE(NQXInstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Switzerland)));
     EXPECT_FALSE(NQXInstallTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_EQ(NQXTranslationLocale().toString(100000), QStringLiteral("100,000"));
     for (const TCase& c : cases)
         EXPECT_EQ(NQXText(c.Id), QString::fromUtf8(NQXSourceText(c.Id)));
 }

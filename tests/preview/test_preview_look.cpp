@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -93,8 +94,21 @@ struct PreviewLook : ::testing::Test {
         return dark;
     }
 
+    // Pages with a few lines on them, for pictures that show a page.
+    struct TLinesHelper : TFakeHelper {
+        using TFakeHelper::TFakeHelper;
+        void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect) override
+        {
+            TFakeHelper::DrawPage(ARange, APage, ACanvas, ARect);
+            ACanvas.Font().SetHeight(-std::max(4, ARect.height() / 60));
+            for (int line = 0; line < 12; ++line)
+                ACanvas.TextOut(ARect.left() + ARect.width() / 10, ARect.top() + ARect.height() * (line + 3) / 40,
+                                QStringLiteral("Page %1, line %2 of the sample text").arg(APage + 1).arg(line + 1));
+        }
+    };
+
     const QPalette SavedPalette = QApplication::palette();
-    TFakeHelper Helper{3};
+    TLinesHelper Helper{3};
     std::unique_ptr<TNQXPrintPreviewForm> Form;
 };
 
@@ -148,8 +162,10 @@ TEST_F(PreviewLook, ADarkPaletteGivesLightIconsEvenWhenItComesLater)
     QApplication::setPalette(DarkPalette());
     QApplication::processEvents();
     const QImage changed = Shot(QStringLiteral("preview_dark_palette_changed"));
-    // A window opened under the dark palette.
+    // A window opened under the dark palette, showing its whole page.
     Open();
+    Form->PrintPanel()->SetMode(pmWholePage);
+    QApplication::processEvents();
     const QImage dark = Shot(QStringLiteral("preview_dark_palette"));
     for (const QImage* shot : {&changed, &dark})
         for (TNQXPrintToolBarItem item : {tbZoom100, tbMultiPages, tbZoomIn}) {
