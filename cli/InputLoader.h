@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace printvane;
+
 struct TLoadedInput {
     TInputType Type = TInputType::Text; // never Auto
     QStringList Lines;                  // Text: the lines; Rtf: the source's lines

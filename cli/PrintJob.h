@@ -11,9 +11,13 @@
 
 #include <vector>
 
+using namespace printvane;
+
+namespace printvane {
 class TNQXLayoutRenderPrintTask;
 class TNQXPrinter;
 class TStringGrid;
+} // namespace printvane
 
 class TPrintJob {
 public:

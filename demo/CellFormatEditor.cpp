@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+using namespace printvane;
+
 namespace {
 QSlider* MarginBar(QWidget* AParent)
 {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace printvane;
+
 namespace {
 // Liberation Sans keeps Segoe UI's and MS Sans Serif's widths closest among the
 // faces every machine here has; DejaVu Sans shares Tahoma's large x-height.

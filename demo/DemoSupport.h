@@ -7,8 +7,12 @@
 #include <QString>
 
 class QWidget;
+namespace printvane {
 class TFont;
 class TNQXPrinter;
+} // namespace printvane
+
+using namespace printvane;
 
 struct TFontSubstitute {
     const char* Asked;

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace printvane;
+
 namespace {
 
 // Lets pending layouts and paints run.

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace printvane {
+
 namespace {
 
 const char* const kUnit = "NQXDocElementRenderer";
@@ -162,3 +164,5 @@ int TNQXBaseTextRenderer::TwipsToPixelsY(int AValue) const
     NQX_ASSERT(PageCanvas() && PageCanvas()->Painter().device(), kUnit);
     return MulDiv32(AValue, PageCanvas()->PixelsPerInchY(), 1440);
 }
+
+} // namespace printvane

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace printvane {
+
 class INQXCustomRTFDraw;
 class TBitmap;
 class TCanvas;
@@ -138,3 +140,5 @@ private:
     TBitmap* FPicture = nullptr;
     TNQXRect FRect;
 };
+
+} // namespace printvane

@@ -21,6 +21,8 @@
 #include <functional>
 #include <vector>
 
+namespace printvane {
+
 // Measures one character alone on the platform.
 using TNQXMeasureChar = std::function<int(QChar)>;
 
@@ -73,3 +75,5 @@ private:
     TNQXTextCursor FCursor;
     qsizetype FMeasureCount = 0;
 };
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 namespace {
 
 // AValue within 0 .. AMax; an empty range (AMax < 0) gives 0.
@@ -281,3 +283,5 @@ void TNQXTableRenderer::DrawCellPart(const TNQXTextBlock& APart, const TNQXTable
     canvas.Pen().Assign(format.LeftBorderPen());
     canvas.LineTo(x1, y1);
 }
+
+} // namespace printvane

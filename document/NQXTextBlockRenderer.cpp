@@ -5,6 +5,8 @@
 #include "foundation/NQXPrintConst.h"
 #include "platform/graphics/Canvas.h"
 
+namespace printvane {
+
 void TNQXTextBlockRenderer::LayOut()
 {
     auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
@@ -88,3 +90,5 @@ void TNQXTextBlockRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIn
     SetDocElement(row[0]->GetDocElement(0));
     DrawTextBlock(APoint, *PageCanvas());
 }
+
+} // namespace printvane

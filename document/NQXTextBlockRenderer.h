@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace printvane {
+
 // A range of rich text that fits one page: its first character, how many
 // characters, and how high they are in pixels.
 struct TNQXRtfChunk {
@@ -34,3 +36,5 @@ public:
 private:
     bool FSpacesFirst = false;
 };
+
+} // namespace printvane

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrinter";
@@ -155,9 +157,9 @@ void TNQXPrinter::FillTemplateVars(TNQXPageTemplateBlock& ABlock)
     vars.Add(QStringLiteral("[Page]=") + QString::number(FCurrentPage + 1));
     vars.Add(QStringLiteral("[PagesCount]=") + QString::number(FPagesCount));
     vars.Add(QStringLiteral("[Title]=") + Title());
-    vars.Add(QStringLiteral("[Date]=") + locale_seam::FormatShortDate(QDate::currentDate()));
-    const QString date = locale_seam::FormatShortDate(QDate::currentDate());
-    vars.Add(QStringLiteral("[DateTime]=") + date + u' ' + locale_seam::FormatLongTime(QTime::currentTime()));
+    vars.Add(QStringLiteral("[Date]=") + detail::FormatShortDate(QDate::currentDate()));
+    const QString date = detail::FormatShortDate(QDate::currentDate());
+    vars.Add(QStringLiteral("[DateTime]=") + date + u' ' + detail::FormatLongTime(QTime::currentTime()));
     vars.EndUpdate();
 }
 
@@ -344,7 +346,7 @@ void TNQXPrinter::AdaptMargins(TNQXPrinterChangeKinds AChanges)
     FOldUnits = Units();
     NQX_ASSERT(RealUnits() == unInches || RealUnits() == unMillimeters, kUnit);
     auto convert = [&](double side) {
-        return NQXUnitRules::ConvertForUnitsChange(side, previous, RealUnits(), kPageMarginDefaults,
+        return detail::ConvertForUnitsChange(side, previous, RealUnits(), kPageMarginDefaults,
                                                    PrinterInfo().SystemUnits);
     };
     const TNQXDoubleRect m = FPageMargins->MarginRect();
@@ -362,9 +364,9 @@ const TClassInfo& TNQXPrinter::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXPrinter"),
         &TNQXPrinterBase::StaticClassInfo(),
-        {props::Object<TNQXPrinter, TNQXPageMargins>(QStringLiteral("Margins"), &TNQXPrinter::Margins),
-         props::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Header"), &TNQXPrinter::Header),
-         props::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Footer"), &TNQXPrinter::Footer)},
+        {detail::Object<TNQXPrinter, TNQXPageMargins>(QStringLiteral("Margins"), &TNQXPrinter::Margins),
+         detail::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Header"), &TNQXPrinter::Header),
+         detail::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Footer"), &TNQXPrinter::Footer)},
         [](TComponent* AOwner) -> TComponent* { return new TNQXPrinter(AOwner); }};
     return info;
 }
@@ -373,3 +375,5 @@ const TClassInfo& TNQXPrinter::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+namespace printvane {
+
 class TMetafile;
 class TNQXPrintBaseDialog;
 class TNQXPageMargins;
@@ -114,3 +116,5 @@ private:
     TPrinter* FOldSysPrinter = nullptr; // not owned
     bool FOldSysPrinterSaved = false;
 };
+
+} // namespace printvane

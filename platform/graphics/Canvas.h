@@ -27,6 +27,9 @@ class QFontMetricsF;
 class QPointF;
 class QPaintDevice;
 class QPainter;
+
+namespace printvane {
+
 class TBitmap;
 class TMetafile;
 
@@ -145,3 +148,5 @@ private:
     std::array<double, 256> FLatinAdvances{};
     const QPaintDevice* FMetricsDevice = nullptr;
 };
+
+} // namespace printvane

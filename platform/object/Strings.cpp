@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+namespace printvane {
+
 const QString TStrings::LineBreak = QStringLiteral("\r\n");
 
 QStringList SplitLines(const QString& AText)
@@ -268,3 +270,5 @@ const TClassInfo& TStringList::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

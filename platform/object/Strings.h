@@ -9,6 +9,8 @@
 
 class QIODevice;
 
+namespace printvane {
+
 class TStrings : public TPersistent {
 public:
     virtual int Count() const = 0;
@@ -91,3 +93,5 @@ QStringList SplitLines(const QString& AText);
 
 // Decodes bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
 QString DecodeText(const QByteArray& ABytes);
+
+} // namespace printvane

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using namespace printvane;
+
 namespace {
 
 void ShowTab(TForm1& AForm, int AIndex)

@@ -16,6 +16,8 @@
 
 #include <map>
 
+using namespace printvane;
+
 using namespace dialogtest;
 
 namespace {

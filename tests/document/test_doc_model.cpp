@@ -10,6 +10,8 @@
 
 #include <set>
 
+using namespace printvane;
+
 namespace {
 
 TEST(DocModel, NewTextBlockDefaults)

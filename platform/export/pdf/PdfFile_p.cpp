@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace pdf {
+namespace printvane {
+
+namespace detail {
 
 namespace {
 
@@ -179,4 +181,6 @@ void TPdfFile::Finish(int ARootId, int AInfoId)
     WriteRaw(table);
 }
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

@@ -9,7 +9,9 @@
 
 #include <vector>
 
-namespace pdf {
+namespace printvane {
+
+namespace detail {
 
 // Appends a number the way content streams want it: at most ADecimals
 // (1 to 6) decimals, no exponent, no trailing zeros, no "-0".
@@ -54,4 +56,6 @@ private:
     bool FFailed = false;
 };
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

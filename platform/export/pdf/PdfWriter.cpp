@@ -12,7 +12,9 @@
 
 #include <vector>
 
-using namespace pdf;
+namespace printvane {
+
+using namespace detail;
 
 class TPdfWriterPrivate {
 public:
@@ -138,3 +140,5 @@ void TPdfWriter::Finish()
     d->Finished = true;
     d->CheckWritten();
 }
+
+} // namespace printvane

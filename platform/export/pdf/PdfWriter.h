@@ -18,6 +18,9 @@
 #include <memory>
 
 class QIODevice;
+
+namespace printvane {
+
 class TMetafile;
 class TPdfWriterPrivate;
 
@@ -46,3 +49,5 @@ public:
 private:
     std::unique_ptr<TPdfWriterPrivate> d;
 };
+
+} // namespace printvane
