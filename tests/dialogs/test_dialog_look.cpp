@@ -1,5 +1,7 @@
-// The dialogs in German once the German translation is installed, and in
-// English again once it is removed: the window's texts are read as it opens.
+// The dialogs in the user's language and the desktop's colours: German once
+// the German translation is installed and English again once it is removed
+// (the window's texts are read as it opens); the editor's icon glyphs in the
+// palette's button text colour, drawn again when the palette changes.
 #include "DialogTestSupport.h"
 
 #include "dialogs/NQXPrintPageDialog.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <map>
 
@@ -120,4 +123,42 @@ TEST_F(DialogLanguage, TemplateEditorActionsAreGerman)
     for (QAction* a : dialog.TemplatesPopup()->actions())
         tokens << a->text();
     EXPECT_EQ(tokens, (QStringList{"Aktuelle Seite", "Seitenanzahl", "Dokumenttitel"}));
+}
+
+namespace {
+
+// The colour of an icon's most opaque pixel: the glyph's ink.
+QColor InkOf(const QIcon& AIcon)
+{
+    const QImage image = AIcon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink;
+    int alpha = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > alpha) {
+                alpha = qAlpha(image.pixel(x, y));
+                ink = QColor(image.pixel(x, y));
+            }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(DialogLanguage, TemplateEditorIconsFollowThePalette)
+{
+    using TD = TNQXTemplateEditDialog;
+    const QPalette saved = QApplication::palette();
+    TD dialog;
+    const QColor before = InkOf(dialog.Action(TD::actBold)->icon());
+    EXPECT_EQ(before, saved.color(QPalette::ButtonText));
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    for (TD::TActionId id : {TD::actBold, TD::actUndo, TD::actAlignRight})
+        EXPECT_EQ(InkOf(dialog.Action(id)->icon()), QColor(0xEE, 0xEE, 0xEE)) << int(id);
+    EXPECT_EQ(InkOf(dialog.TemplatesButton()->icon()), QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(saved);
 }
