@@ -860,4 +860,231 @@ als %2 Seiten werden abgelehnt.
         <translation>ungültiger Seitenbereich %1-%2: das Dokument hat %3 Seiten</translation>
     </message>
 </context>
+<context>
+    <name>printvane-demo</name>
+    <message>
+        <source>Cell Format Editor</source>
+        <translation>Zellformat bearbeiten</translation>
+    </message>
+    <message>
+        <source>Margins</source>
+        <translation>Ränder</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Borders</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>Top border...</source>
+        <translation>Rahmen oben...</translation>
+    </message>
+    <message>
+        <source>Left border...</source>
+        <translation>Rahmen links...</translation>
+    </message>
+    <message>
+        <source>Right border...</source>
+        <translation>Rahmen rechts...</translation>
+    </message>
+    <message>
+        <source>Bottom border...</source>
+        <translation>Rahmen unten...</translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>Schrift...</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Tab size</source>
+        <translation>Tabulatorweite</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Zentriert</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Blocksatz</translation>
+    </message>
+    <message>
+        <source>NQX Printvane - General print tasks demo</source>
+        <translation>NQX Printvane - Demo der allgemeinen Druckaufgaben</translation>
+    </message>
+    <message>
+        <source>Text/edit/memo</source>
+        <translation>Text/Eingabe/Memo</translation>
+    </message>
+    <message>
+        <source>RTF</source>
+        <translation>RTF</translation>
+    </message>
+    <message>
+        <source>Grid/table</source>
+        <translation>Raster/Tabelle</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Text printing options</source>
+        <translation>Optionen für den Textdruck</translation>
+    </message>
+    <message>
+        <source>Enforce existing line breaks</source>
+        <translation>Vorhandene Zeilenumbrüche beibehalten</translation>
+    </message>
+    <message>
+        <source>Load from file...</source>
+        <translation>Aus Datei laden...</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>RTF printing options</source>
+        <translation>Optionen für den RTF-Druck</translation>
+    </message>
+    <message>
+        <source>Grid contents</source>
+        <translation>Inhalt des Rasters</translation>
+    </message>
+    <message>
+        <source>Autogenerate cell text</source>
+        <translation>Zellentext erzeugen</translation>
+    </message>
+    <message>
+        <source>Load cell text from file...</source>
+        <translation>Zellentext aus Datei laden...</translation>
+    </message>
+    <message>
+        <source>Get cell text from memo (1st tab)</source>
+        <translation>Zellentext aus dem Memo (1. Reiter)</translation>
+    </message>
+    <message>
+        <source>Grid/table printing options</source>
+        <translation>Optionen für den Raster-/Tabellendruck</translation>
+    </message>
+    <message>
+        <source>Cell format...</source>
+        <translation>Zellformat...</translation>
+    </message>
+    <message>
+        <source>Fixed cell (header) format...</source>
+        <translation>Format der festen Zellen (Kopf)...</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Zeilen</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Spalten</translation>
+    </message>
+    <message>
+        <source>List View contents</source>
+        <translation>Inhalt der Listenansicht</translation>
+    </message>
+    <message>
+        <source>Autogenerate item text</source>
+        <translation>Eintragstext erzeugen</translation>
+    </message>
+    <message>
+        <source>Load item text from file...</source>
+        <translation>Eintragstext aus Datei laden...</translation>
+    </message>
+    <message>
+        <source>Get item text from memo (1st tab)</source>
+        <translation>Eintragstext aus dem Memo (1. Reiter)</translation>
+    </message>
+    <message>
+        <source>List View printing options</source>
+        <translation>Optionen für den Druck der Listenansicht</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>Einträge</translation>
+    </message>
+    <message>
+        <source>Print preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>The demo&apos;s stored form is missing from the program</source>
+        <translation>Das gespeicherte Formular der Demo fehlt im Programm</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Line attributes</source>
+        <translation>Linienattribute</translation>
+    </message>
+    <message>
+        <source>Line sample</source>
+        <translation>Linienmuster</translation>
+    </message>
+    <message>
+        <source>Line style</source>
+        <translation>Linienart</translation>
+    </message>
+    <message>
+        <source>Line width</source>
+        <translation>Linienbreite</translation>
+    </message>
+    <message>
+        <source>Line color...</source>
+        <translation>Linienfarbe...</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;</source>
+        <translation>Der Ordner &quot;%1&quot; kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;</source>
+        <translation>&quot;%1&quot; kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The window for &quot;%1&quot; did not open</source>
+        <translation>Das Fenster für &quot;%1&quot; ging nicht auf</translation>
+    </message>
+    <message>
+        <source>no system printer; pages are laid out for A4 at 300 dpi and cannot be printed</source>
+        <translation>kein Systemdrucker; die Seiten werden für A4 mit 300 dpi gesetzt und können nicht gedruckt werden</translation>
+    </message>
+</context>
 </TS>
