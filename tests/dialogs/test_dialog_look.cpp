@@ -33,7 +33,7 @@ struct DialogLanguage : ::testing::Test {
     void TearDown() override { NQXInstallTranslations(*qApp, QStringList()); }
 
     // The page setup window's title and its texts by control id, as it shows.
-    std::map<int, QString> PageSetupTexts(QString* ATitle)
+    std::map<int, QString> PageSetupTexts(QString* ATitle, const QString& AShot)
     {
         std::map<int, QString> texts;
         TNQXPrintPageSetupDialog dialog(nullptr);
@@ -49,7 +49,7 @@ struct DialogLanguage : ::testing::Test {
                 else if (auto* g = qobject_cast<QGroupBox*>(child))
                     texts[id] = g->title();
             }
-            Screenshot(w, QStringLiteral("page_setup_de"));
+            Screenshot(w, AShot);
             Click(Child<QPushButton>(w, "Cancel"));
         });
         dialog.Execute(nullptr);
@@ -77,10 +77,10 @@ TEST_F(DialogLanguage, PageSetupTextsSwitchToGermanAndBack)
     };
     QString title;
     ASSERT_TRUE(NQXInstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
-    const std::map<int, QString> german = PageSetupTexts(&title);
+    const std::map<int, QString> german = PageSetupTexts(&title, QStringLiteral("page_setup_german"));
     EXPECT_EQ(title, QStringLiteral("Seiteneinstellungen"));
     NQXInstallTranslations(*qApp, QStringList());
-    const std::map<int, QString> english = PageSetupTexts(&title);
+    const std::map<int, QString> english = PageSetupTexts(&title, QStringLiteral("page_setup_english"));
     EXPECT_EQ(title, QStringLiteral("Page settings"));
     for (const TCase& c : cases) {
         ASSERT_TRUE(german.count(c.ControlId) && english.count(c.ControlId)) << c.English;
