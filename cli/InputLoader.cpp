@@ -3,7 +3,7 @@
 #include "cli/CliError.h"
 #include "cli/DelimitedText.h"
 #include "foundation/NQXTranslations.h"
-#include "platform/Strings.h"
+#include "platform/object/Strings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "demo/Tour.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXTranslations.h"
-#include "platform/ErrorHandling.h"
-#include "platform/Exception.h"
+#include "platform/widgets/ErrorHandling.h"
+#include "platform/object/Exception.h"
 
 #include <QTextStream>
 
