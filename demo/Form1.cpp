@@ -196,6 +196,7 @@ void TForm1::CreateControls()
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                  | QAbstractItemView::AnyKeyPressed);
     StringGrid1->setShowGrid(true);
+    StringGrid1->setWordWrap(false);
     tbGridRowsCount = TrackBar(2, 20, 4, TabSheet3);
     tbGridColsCount = TrackBar(2, 10, 5, TabSheet3);
     auto* gridContents = new QGroupBox(QCoreApplication::translate("printvane-demo", "Grid contents"), TabSheet3);
