@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QThread>
 
 #include <vector>
 
@@ -16,18 +17,20 @@ using namespace pdf;
 
 class TPdfWriterPrivate {
 public:
-    explicit TPdfWriterPrivate(QIODevice& ADevice)
-        : File(ADevice), Fonts(File), Resources(File)
+    TPdfWriterPrivate(QIODevice& ADevice, bool AWorker)
+        : File(ADevice, AWorker), Fonts(File), Resources(File)
     {
         CatalogId = File.Reserve();
         PagesId = File.Reserve();
         ResourcesId = File.Reserve();
     }
 
-    void CheckWritten() const
+    void CheckWritten()
     {
-        if (File.Failed())
+        if (File.Failed()) {
+            File.Drain(); // the device is left alone from here on
             throw EInOutError(QStringLiteral("Cannot write the PDF file: %1").arg(File.ErrorString()));
+        }
     }
 
     TPdfFile File;
@@ -39,11 +42,17 @@ public:
     std::vector<int> PageIds;
     QString Title;
     QString Creator;
+    QDateTime CreationDate;
     bool Finished = false;
 };
 
 TPdfWriter::TPdfWriter(QIODevice& ADevice)
-    : d(std::make_unique<TPdfWriterPrivate>(ADevice))
+    : TPdfWriter(ADevice, QThread::idealThreadCount() > 1)
+{
+}
+
+TPdfWriter::TPdfWriter(QIODevice& ADevice, bool AWorkerThread)
+    : d(std::make_unique<TPdfWriterPrivate>(ADevice, AWorkerThread))
 {
 }
 
@@ -57,6 +66,17 @@ void TPdfWriter::SetTitle(const QString& ATitle)
 void TPdfWriter::SetCreator(const QString& ACreator)
 {
     d->Creator = ACreator;
+}
+
+void TPdfWriter::SetCreationDate(const QDateTime& ADate)
+{
+    d->CreationDate = ADate;
+}
+
+int TPdfWriter::MostPagesHeld() const
+{
+    // A page is two writes: its content stream and its dictionary.
+    return (d->File.MostQueuedWrites() + 1) / 2;
 }
 
 int TPdfWriter::PageCount() const
@@ -130,8 +150,13 @@ void TPdfWriter::Finish()
     if (!d->Creator.isEmpty())
         info.append("/Creator ").append(TextString(d->Creator));
     info.append("/Producer ").append(TextString(QStringLiteral("Printvane")));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    info.append("/CreationDate (D:").append(now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()).append("Z)");
+    QDateTime date = d->CreationDate;
+    bool epochSet = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&epochSet);
+    if (!date.isValid())
+        date = epochSet ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC) : QDateTime::currentDateTimeUtc();
+    date = date.toUTC();
+    info.append("/CreationDate (D:").append(date.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()).append("Z)");
     info.append(">>");
     d->File.WriteObject(infoId, info);
     d->File.Finish(d->CatalogId, infoId);
