@@ -47,8 +47,10 @@ public:
     void AddPage(const TMetafile& APicture, const QSizeF& ASheetPoints, const QPointF& AOffsetPoints);
 
     int PageCount() const;
-    // The most pages (their streams and dictionaries) held at once between
-    // AddPage and the file: bounded, whatever the number of pages.
+    // The most pages (their recordings, streams and dictionaries) held at
+    // once between AddPage and the file: at most kMaxPagesHeld, whatever the
+    // number of pages.
+    static constexpr int kMaxPagesHeld = 8;
     int MostPagesHeld() const;
 
     // Writes what the pages share and closes the file's structure. EInOutError

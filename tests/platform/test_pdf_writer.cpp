@@ -337,8 +337,7 @@ TEST(PdfWriter, TheWorkerThreadWritesTheSameBytesAsTheCaller)
     EXPECT_TRUE(Written(pages, true) == threaded) << "two threaded runs differ";
     // However many pages, the writer holds a few at a time.
     EXPECT_GE(mostHeld, 1);
-    // The queue, and the write the worker is busy with.
-    EXPECT_LE(mostHeld, (pdf::TPdfFile::kMaxQueuedWrites + 2) / 2);
+    EXPECT_LE(mostHeld, TPdfWriter::kMaxPagesHeld);
 }
 
 TEST(PdfWriter, CreationDateFromTheEnvironmentWhenSet)
