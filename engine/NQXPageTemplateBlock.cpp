@@ -182,20 +182,20 @@ QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const
 {
     if (AName.isEmpty())
         return ASource;
-    QString out;
-    out.reserve(ASource.size());
     const QStringView source(ASource);
-    const qsizetype n = AName.size();
-    qsizetype i = 0;
-    while (i < source.size()) {
-        if (i + n <= source.size() && source.mid(i, n).compare(AName, Qt::CaseInsensitive) == 0) {
-            out += AValue;
-            i += n;
-        } else {
-            out += source[i];
-            ++i;
-        }
+    qsizetype found = source.indexOf(AName, 0, Qt::CaseInsensitive);
+    if (found < 0)
+        return ASource;
+    QString out;
+    out.reserve(ASource.size() + AValue.size());
+    qsizetype from = 0;
+    while (found >= 0) {
+        out += source.mid(from, found - from);
+        out += AValue;
+        from = found + AName.size();
+        found = source.indexOf(AName, from, Qt::CaseInsensitive);
     }
+    out += source.mid(from);
     return out;
 }
 

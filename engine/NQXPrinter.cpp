@@ -12,6 +12,7 @@
 #include "platform/Printer.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 #include <algorithm>
@@ -155,9 +156,19 @@ void TNQXPrinter::FillTemplateVars(TNQXPageTemplateBlock& ABlock)
     vars.Add(QStringLiteral("[Page]=") + QString::number(FCurrentPage + 1));
     vars.Add(QStringLiteral("[PagesCount]=") + QString::number(FPagesCount));
     vars.Add(QStringLiteral("[Title]=") + Title());
-    vars.Add(QStringLiteral("[Date]=") + locale_seam::FormatShortDate(QDate::currentDate()));
-    const QString date = locale_seam::FormatShortDate(QDate::currentDate());
-    vars.Add(QStringLiteral("[DateTime]=") + date + u' ' + locale_seam::FormatLongTime(QTime::currentTime()));
+    // Formatted once per day and second: every page of every block asks.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.date() != FShownDate) {
+        FShownDate = now.date();
+        FShownDateText = locale_seam::FormatShortDate(FShownDate);
+    }
+    const QTime time(now.time().hour(), now.time().minute(), now.time().second());
+    if (time != FShownTime) {
+        FShownTime = time;
+        FShownTimeText = locale_seam::FormatLongTime(time);
+    }
+    vars.Add(QStringLiteral("[Date]=") + FShownDateText);
+    vars.Add(QStringLiteral("[DateTime]=") + FShownDateText + u' ' + FShownTimeText);
     vars.EndUpdate();
 }
 

@@ -8,7 +8,9 @@
 #include "engine/NQXPrintRenderer.h"
 #include "engine/NQXPrinterBase.h"
 
+#include <QDate>
 #include <QRect>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -112,5 +114,9 @@ private:
     QRect FFrameRect;
     TNQXMeasureUnits FOldUnits = unMillimeters;
     TPrinter* FOldSysPrinter = nullptr; // not owned
+    QDate FShownDate;
+    QString FShownDateText;
+    QTime FShownTime;
+    QString FShownTimeText;
     bool FOldSysPrinterSaved = false;
 };
