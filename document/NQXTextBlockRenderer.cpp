@@ -4,6 +4,9 @@
 #include "document/NQXPlainTextSplitter.h"
 #include "foundation/NQXPrintConst.h"
 #include "platform/Canvas.h"
+#include "platform/Strings.h"
+
+#include <memory>
 
 void TNQXTextBlockRenderer::LayOut()
 {
@@ -20,8 +23,10 @@ void TNQXTextBlockRenderer::LayOut()
     const int firstHeight = PageHeight() - block->Top() - margins.Top() - margins.Bottom();
     const int nextHeight = PageHeight() - margins.Top() - margins.Bottom();
 
-    std::vector<QStringList> parts;
     TNQXRtfChunksArray chunks;
+    // Plain text: each part's lines, as stretches of the block's text where
+    // it holds one (TStringList shares it), so the text is held once.
+    std::vector<std::unique_ptr<TStringList>> parts;
     int lineHeight = 0;
     if (block->IsRTF()) {
         chunks = MeasureRichText(*block, block->Width(), firstHeight, nextHeight);
@@ -36,12 +41,15 @@ void TNQXTextBlockRenderer::LayOut()
         settings.Align = format.Align();
         settings.TabSize = TabSize();
         settings.SpacesFirst = FSpacesFirst;
-        // The lines are read in place; the list below shares the block's storage.
-        const QStringList lines = block->Strings().ToStringList();
-        TNQXPlainTextSplitter splitter(lines, settings, [canvas](QChar c) { return canvas->TextWidth(QString(c)); });
-        parts = splitter.Split(firstHeight, nextHeight);
+        TNQXPlainTextSplitter splitter(block->Strings(), settings,
+                                       [canvas](QChar c) { return canvas->TextWidth(QString(c)); });
+        while (!splitter.AtEnd()) {
+            const bool first = parts.empty();
+            parts.push_back(std::make_unique<TStringList>());
+            splitter.BreakPartInto(first ? firstHeight : nextHeight, !first, *parts.back());
+        }
         if (parts.empty())
-            parts.emplace_back();
+            parts.push_back(std::make_unique<TStringList>());
     }
 
     FreePageAreas();
@@ -59,8 +67,8 @@ void TNQXTextBlockRenderer::LayOut()
         } else {
             // The font is the same for every part: GetTextBlockHeight's line
             // height is the one measured above.
-            part->SetLines(parts[j]);
-            parts[j] = QStringList();
+            part->SetStrings(parts[j].get());
+            parts[j].reset();
             part->SetHeight(lineHeight * part->Strings().Count());
         }
         part->SetTextFormat(format);
