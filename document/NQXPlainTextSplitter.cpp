@@ -132,6 +132,7 @@ void TNQXPlainTextSplitter::BreakPartInto(int AHeightPixels, bool AForceLine, TS
         lines.append(built);
     });
     if (!joined) {
+        spans.squeeze(); // thousands of parts: no room to spare in each
         AOut.SetSpans(FStrings->SharedText(), std::move(spans));
         return;
     }
