@@ -184,6 +184,7 @@ void TNQXPrinter::RecalcPages()
         FSelectedPagesCount = 0;
         return;
     }
+    FKeptPages.clear();
     try {
         FMetafile = std::make_unique<TMetafile>();
         FMetafile->SetWidth(PageWidthFullPixels());
@@ -214,6 +215,7 @@ void TNQXPrinter::RecalcPages()
 
 void TNQXPrinter::FreePages()
 {
+    FKeptPages.clear();
     if (FRenderer)
         FRenderer->FinalizePages();
     FMetafile.reset();
@@ -234,6 +236,13 @@ const TMetafile& TNQXPrinter::RecordPage(TNQXPrintOperationRange ARange, int APa
         static const TMetafile none; // the preparation failed: there is no page to draw
         return none;
     }
+    for (auto it = FKeptPages.begin(); it != FKeptPages.end(); ++it) {
+        if (it->Range != ARange || it->Page != APage || it->Title != Title())
+            continue;
+        *FMetafile = *it->Picture; // shares the recording
+        std::rotate(FKeptPages.begin(), it, it + 1);
+        return *FMetafile;
+    }
     FMetafile->Clear();
     {
         TMetafileCanvas canvas(*FMetafile, ReferenceDpiX(), ReferenceDpiY());
@@ -252,7 +261,20 @@ const TMetafile& TNQXPrinter::RecordPage(TNQXPrintOperationRange ARange, int APa
         FRenderer->DrawPage(ARange, APage, QPoint(left, top + FHeadH), canvas);
         FFooter->DrawBlock(canvas, QRect(QPoint(left, bottom - FFootH), QPoint(right - 1, bottom - 1)));
     }
+    if (FRecordedPagesKept > 0) {
+        if (int(FKeptPages.size()) >= FRecordedPagesKept)
+            FKeptPages.resize(size_t(FRecordedPagesKept - 1));
+        FKeptPages.insert(FKeptPages.begin(),
+                          TKeptPage{ARange, APage, Title(), std::make_shared<const TMetafile>(*FMetafile)});
+    }
     return *FMetafile;
+}
+
+void TNQXPrinter::SetRecordedPagesKept(int AValue)
+{
+    FRecordedPagesKept = std::max(0, AValue);
+    if (int(FKeptPages.size()) > FRecordedPagesKept)
+        FKeptPages.resize(size_t(FRecordedPagesKept));
 }
 
 void TNQXPrinter::PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount)
