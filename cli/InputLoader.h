@@ -12,7 +12,7 @@
 
 struct TLoadedInput {
     TInputType Type = TInputType::Text; // never Auto
-    QStringList Lines;                  // Text: the lines; Rtf: the source's lines
+    QString Text;                       // Text: the text; Rtf: the source (lines split by the task)
     std::vector<QStringList> Rows;      // Csv, Tsv: the first row is the header row
     QString Name;                       // the file's name, "stdin" for standard input
 };

@@ -270,8 +270,6 @@ void WritePdf(TNQXPrinter& APrinter, const QString& AFileName, int AFirst, int A
         for (int p = AFirst; p <= ALast; ++p) {
             writer.AddPage(APrinter.RecordPage(orAll, p), sheetPoints, offsetPoints);
             progress.Step(p - AFirst + 1);
-            if (sink.Errno() != 0)
-                break; // the rest cannot land either
         }
         writer.Finish();
     } catch (const EInOutError&) {

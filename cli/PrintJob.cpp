@@ -301,9 +301,22 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
             FLineLengths.push_back(longest);
         }
     } else if (!FIsRtf) {
-        FLineLengths.reserve(size_t(AInput.Lines.size()));
-        for (const QString& line : AInput.Lines)
-            FLineLengths.push_back(line.size() + line.count(u'\t') * qsizetype(FTabSize - 1));
+        // Lines as the task splits them: at CR LF, LF or CR.
+        const QStringView text(AInput.Text);
+        qsizetype length = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'\r' || c == u'\n') {
+                FLineLengths.push_back(length);
+                length = 0;
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                continue;
+            }
+            length += c == u'\t' ? qsizetype(FTabSize) : 1;
+        }
+        if (length > 0)
+            FLineLengths.push_back(length);
     }
 }
 
@@ -376,8 +389,8 @@ void TPrintJob::SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTi
 void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
 {
     TComponentPtr<TNQXStringsPrintTask> task(new TNQXStringsPrintTask(nullptr));
-    const TStringList lines(AInput.Lines);
-    task->SetLines(&lines);
+    // The task's lines are stretches of the one text, shared.
+    task->Lines().SetText(AInput.Text);
     ApplyText(task->FormatOptions(), AOptions, FFont);
     task->FormatOptions().SetIsRTF(AInput.Type == TInputType::Rtf);
     FTask.reset(task.release());
