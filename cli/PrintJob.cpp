@@ -237,6 +237,10 @@ protected:
             for (int c = 0; c < table->ColCount(); ++c)
                 table->GetColumn(c)->SetWidth(ColumnWidthsPixels[size_t(c)]);
         }
+        // Every right-aligned body cell points at one format.
+        auto right = std::make_shared<TNQXTableCellFormat>();
+        right->Assign(&table->DefaultCellFormat());
+        right->TextFormat().SetAlign(laRight);
         for (int c = 0; c < table->ColCount() && c < int(RightAlignedColumns.size()); ++c) {
             if (!RightAlignedColumns[size_t(c)])
                 continue;
@@ -245,8 +249,7 @@ protected:
                 if (cell->HasSpecialFormat())
                     continue;
                 cell->SetHasSpecialFormat(true);
-                cell->SetCellFormat(table->DefaultCellFormat());
-                cell->CellFormat().TextFormat().SetAlign(laRight);
+                cell->ShareCellFormat(right);
             }
         }
     }
