@@ -5,6 +5,8 @@
 #include "foundation/NQXPrintConst.h"
 #include "platform/Canvas.h"
 
+#include <utility>
+
 void TNQXTextBlockRenderer::LayOut()
 {
     auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
@@ -13,7 +15,7 @@ void TNQXTextBlockRenderer::LayOut()
     TCanvas* canvas = PageCanvas();
     NQX_ASSERT(canvas, "NQXDocElementRenderer");
 
-    const TNQXTextAreaSettings& format = block->TextFormat();
+    const TNQXTextAreaSettings& format = std::as_const(*block).TextFormat();
     SetTabSize(format.TabSize());
     canvas->SetFont(format.Font());
     const TNQXMargins& margins = ContentMargins();
@@ -63,7 +65,9 @@ void TNQXTextBlockRenderer::LayOut()
             parts[j] = QStringList();
             part->SetHeight(lineHeight * part->Strings().Count());
         }
-        part->SetTextFormat(format);
+        // Every part points at the block's settings; an edit of one part's
+        // settings copies them first.
+        part->ShareTextFormat(block->SharedTextFormat());
         part->SetTop(j == 0 ? block->Top() + margins.Top() : margins.Top());
         part->SetLeft(block->Left());
         part->SetWidth(block->Width());
