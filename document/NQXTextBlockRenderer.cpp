@@ -5,6 +5,8 @@
 #include "foundation/NQXPrintConst.h"
 #include "platform/Canvas.h"
 
+#include <QPainter>
+
 #include <utility>
 
 void TNQXTextBlockRenderer::LayOut()
@@ -40,7 +42,7 @@ void TNQXTextBlockRenderer::LayOut()
         settings.SpacesFirst = FSpacesFirst;
         // The lines are read in place; the list below shares the block's storage.
         const QStringList lines = block->Strings().ToStringList();
-        TNQXPlainTextSplitter splitter(lines, settings, [canvas](QChar c) { return canvas->TextWidth(QString(c)); });
+        TNQXPlainTextSplitter splitter(lines, settings, [this, canvas](QChar c) { return CharWidth(*canvas, c); });
         parts = splitter.Split(firstHeight, nextHeight);
         if (parts.empty())
             parts.emplace_back();
@@ -80,6 +82,33 @@ void TNQXTextBlockRenderer::LayOut()
         area->AddDocElement(std::move(part));
         FPageAreas[j].push_back(std::move(area));
     }
+}
+
+int TNQXTextBlockRenderer::CharWidth(TCanvas& ACanvas, QChar AChar)
+{
+    const int dpi = ACanvas.Font().PixelsPerInch();
+    const QPaintDevice* device = ACanvas.Painter().device();
+    if (!FWidths)
+        FWidths = std::make_unique<TWidthCache>();
+    TWidthCache& cache = *FWidths;
+    if (cache.Canvas != &ACanvas || cache.Device != device || cache.Dpi != dpi || !(cache.Font == ACanvas.Font())) {
+        cache.Font = ACanvas.Font();
+        cache.Canvas = &ACanvas;
+        cache.Device = device;
+        cache.Dpi = dpi;
+        cache.Latin.fill(-1);
+        cache.Others.clear();
+    }
+    if (AChar.unicode() < cache.Latin.size()) {
+        int& width = cache.Latin[AChar.unicode()];
+        if (width < 0)
+            width = ACanvas.TextWidth(QString(AChar));
+        return width;
+    }
+    auto it = cache.Others.find(AChar);
+    if (it == cache.Others.end())
+        it = cache.Others.insert(AChar, ACanvas.TextWidth(QString(AChar)));
+    return *it;
 }
 
 void TNQXTextBlockRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex)
