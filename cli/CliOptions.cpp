@@ -2,7 +2,10 @@
 
 #include "cli/CliError.h"
 #include "cli/Limits.h"
+#include "foundation/NQXTranslations.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPageSize>
 
@@ -217,6 +220,17 @@ bool LooksLikeOption(const QString& AArg)
     return AArg.size() > 1 && AArg.startsWith(u'-');
 }
 
+// Whether AArg is an option whose value is the next word.
+bool ValueFollows(const QString& AArg)
+{
+    if (AArg.startsWith(QLatin1String("--"))) {
+        const TOptionSpec* entry = AArg.contains(u'=') ? nullptr : FindLong(AArg.mid(2));
+        return entry && entry->TakesValue;
+    }
+    const TOptionSpec* entry = AArg.size() == 2 ? FindShort(AArg.at(1)) : nullptr;
+    return entry && entry->TakesValue;
+}
+
 // Words from AFrom on that are not options or their values.
 int FileWordsFrom(const QStringList& AArgs, int AFrom)
 {
@@ -225,17 +239,40 @@ int FileWordsFrom(const QStringList& AArgs, int AFrom)
         const QString& arg = AArgs[i];
         if (arg == QLatin1String("--"))
             return words + int(AArgs.size()) - i - 1;
-        if (!LooksLikeOption(arg)) {
+        if (!LooksLikeOption(arg))
             ++words;
-            continue;
-        }
-        const TOptionSpec* entry = arg.startsWith(QLatin1String("--")) ? FindLong(arg.mid(2)) : nullptr;
-        if (!arg.startsWith(QLatin1String("--")) && arg.size() == 2)
-            entry = FindShort(arg.at(1));
-        if (entry && entry->TakesValue)
+        else if (ValueFollows(arg))
             ++i; // its value
     }
     return words;
+}
+
+const QString kPrinterOption = QStringLiteral("printer");
+
+// The toolkit's parser has no option whose value may be left out, and -P
+// takes the next word as the printer's name only when another word follows
+// that can be the file. So a bare -P or --printer becomes --printer=NAME, or
+// --printer= for the default printer, before the parser sees it.
+QStringList WithPrinterValues(const QStringList& AArgs)
+{
+    QStringList out;
+    for (int i = 0; i < AArgs.size(); ++i) {
+        const QString& arg = AArgs[i];
+        if (arg == QLatin1String("--")) {
+            out << AArgs.mid(i);
+            break;
+        }
+        if (arg == QLatin1String("-P") || arg == QLatin1String("--printer")) {
+            const bool nameFollows = i + 1 < AArgs.size() && !LooksLikeOption(AArgs[i + 1]) &&
+                                     AArgs[i + 1] != u'-' && FileWordsFrom(AArgs, i + 2) > 0;
+            out << QStringLiteral("--printer=") + (nameFollows ? AArgs[++i] : QString());
+            continue;
+        }
+        out << arg;
+        if (ValueFollows(arg) && i + 1 < AArgs.size())
+            out << AArgs[++i];
+    }
+    return out;
 }
 
 } // namespace
@@ -249,75 +286,31 @@ TPaperOption DefaultFilePaper()
 
 TCliOptions ParseCommandLine(const QStringList& AArgs)
 {
-    TCliOptions options;
-    QStringList files;
-    bool onlyFiles = false;
-    for (int i = 0; i < AArgs.size(); ++i) {
-        const QString& arg = AArgs[i];
-        if (onlyFiles || !LooksLikeOption(arg)) {
-            files << arg;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            onlyFiles = true;
-            continue;
-        }
-        // -P / --printer take the next word as the printer's name only when
-        // another word follows that can be the file.
-        const bool isLong = arg.startsWith(QLatin1String("--"));
-        if (arg == QLatin1String("-P") || arg == QLatin1String("--printer")) {
-            options.Print = true;
-            const bool nameFollows = i + 1 < AArgs.size() && !LooksLikeOption(AArgs[i + 1]) && AArgs[i + 1] != u'-' &&
-                                     (onlyFiles || FileWordsFrom(AArgs, i + 2) > 0);
-            if (nameFollows)
-                options.PrinterName = AArgs[++i];
-            continue;
-        }
-        if (arg.startsWith(QLatin1String("--printer="))) {
-            options.Print = true;
-            options.PrinterName = arg.mid(10);
-            continue;
-        }
-        if (!isLong && arg.startsWith(QLatin1String("-P"))) {
-            options.Print = true;
-            options.PrinterName = arg.mid(2);
-            continue;
-        }
+    QCommandLineParser parser;
+    // Our own help and version options: the parser's standard ones add -v,
+    // -? and --help-all, and print its own help in place of ours.
+    for (const TOptionSpec& spec : Specs()) {
+        QStringList names{spec.Long};
+        if (!spec.Short.isNull())
+            names.prepend(QString(spec.Short));
+        parser.addOption(QCommandLineOption(names, QString(), spec.TakesValue ? QStringLiteral("value") : QString()));
+    }
+    parser.addOption(QCommandLineOption({QStringLiteral("P"), kPrinterOption}, QString(), QStringLiteral("name")));
+    // The first word stands for the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("printvane")} + WithPrinterValues(AArgs)))
+        throw TCliError(parser.errorText());
 
-        const TOptionSpec* entry = nullptr;
-        QString name, value;
-        bool hasValue = false;
-        if (isLong) {
-            const qsizetype eq = arg.indexOf(u'=');
-            name = arg.mid(2, eq < 0 ? -1 : eq - 2);
-            if (eq >= 0) {
-                value = arg.mid(eq + 1);
-                hasValue = true;
-            }
-            entry = FindLong(name);
-            name = QStringLiteral("--") + name;
-        } else {
-            entry = FindShort(arg.at(1));
-            name = arg.left(2);
-            if (arg.size() > 2) {
-                value = arg.mid(2);
-                hasValue = true;
-            }
-        }
-        if (!entry)
-            throw TCliError(QStringLiteral("unknown option %1 (see --help)").arg(Quoted(isLong ? name : arg)));
-        if (entry->TakesValue && !hasValue) {
-            if (i + 1 >= AArgs.size())
-                throw TCliError(QStringLiteral("%1 needs a value (see --help)").arg(name));
-            value = AArgs[++i];
-            hasValue = true;
-        } else if (!entry->TakesValue && hasValue) {
-            throw TCliError(QStringLiteral("%1 takes no value").arg(isLong ? name : arg.left(2)));
-        }
-        entry->Set(options, name, value);
+    TCliOptions options;
+    for (const TOptionSpec& spec : Specs())
+        if (parser.isSet(spec.Long))
+            spec.Set(options, QStringLiteral("--") + spec.Long, parser.value(spec.Long));
+    if (parser.isSet(kPrinterOption)) {
+        options.Print = true;
+        options.PrinterName = parser.value(kPrinterOption);
     }
     if (options.Help || options.Version)
         return options;
+    const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         throw TCliError(QStringLiteral("no input file (give FILE, or - for standard input; see --help)"));
     if (files.size() > 1)
@@ -330,7 +323,8 @@ TCliOptions ParseCommandLine(const QStringList& AArgs)
 
 QString UsageText()
 {
-    return QStringLiteral(
+    static const char* const usage = QT_TRANSLATE_NOOP(
+        "printvane",
         "Usage: printvane [options] FILE\n"
         "Lays FILE out on printed pages with a header and footer, then writes the\n"
         "pages to files or prints them. FILE is plain text; .rtf is rich text;\n"
@@ -379,8 +373,9 @@ QString UsageText()
         "-P names the printer whose sheet to use. Errors go to standard error in\n"
         "one line, with exit status 2; nothing is left half-written, and an\n"
         "interruption removes the hidden files being written. Inputs larger\n"
-        "than %1 MB and documents of more than %2 pages are refused.\n")
+        "than %1 MB and documents of more than %2 pages are refused.\n");
+    return QCoreApplication::translate("printvane", usage)
         .arg(kMaxInputBytes >> 20)
-        .arg(QLocale(QLocale::English).toString(kMaxPages))
+        .arg(NQXTranslationLocale().toString(kMaxPages))
         .arg(DefaultFilePaper().Name);
 }

@@ -8,6 +8,7 @@
 #include "cli/OutputWriter.h"
 #include "cli/PrintJob.h"
 #include "engine/NQXPrinter.h"
+#include "foundation/NQXTranslations.h"
 #include "platform/Warnings.h"
 #include "preview/NQXPrintPreviewDlg.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
@@ -171,32 +172,40 @@ int Run(const TCliOptions& AOptions)
 
 int main(int argc, char** argv)
 {
-    TCliOptions options;
-    try {
-        options = ParseCommandLine(Arguments(argc, argv));
-    } catch (const Exception& e) {
-        ReportError(e.what());
-        return kExitError;
-    }
-    if (options.Help || options.Version) {
-        try {
-            WriteStandardOutput(options.Help ? UsageText().toUtf8() : QByteArray("printvane " PRINTVANE_VERSION "\n"));
-        } catch (const Exception& e) {
-            ReportError(e.what());
-            return kExitError;
-        }
-        return 0;
-    }
-
+    const QStringList args = Arguments(argc, argv);
     // Pages are measured and drawn off screen; only the preview window needs
-    // a display.
-    const bool onScreen = options.Preview && options.PreviewSnapshot.isEmpty();
+    // a display. A first look at the words decides, before the application
+    // object exists; their problems are told once the translations are in.
+    bool onScreen = false;
+    try {
+        const TCliOptions look = ParseCommandLine(args);
+        onScreen = !look.Help && !look.Version && look.Preview && look.PreviewSnapshot.isEmpty();
+    } catch (const std::exception&) {
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !onScreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    NQXInstallTranslations(app);
+
+    TCliOptions options;
+    try {
+        options = ParseCommandLine(args);
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return kExitError;
+    }
+    if (options.Help || options.Version) {
+        try {
+            WriteStandardOutput(options.Help ? UsageText().toUtf8() : QByteArray("printvane " PRINTVANE_VERSION "\n"));
+        } catch (const std::exception& e) {
+            ReportError(e.what());
+            return kExitError;
+        }
+        return 0;
+    }
     try {
         return Run(options);
     } catch (const std::exception& e) {

@@ -146,10 +146,15 @@ constexpr std::pair<E, const char*> kTexts[] = {
     {E::PrinterSetupColor, QT_TRANSLATE_NOOP("NQXPrintConst", "&Colour")},
     {E::PrinterSetupColorColor, QT_TRANSLATE_NOOP("NQXPrintConst", "Colour")},
     {E::PrinterSetupColorMono, QT_TRANSLATE_NOOP("NQXPrintConst", "Grey scale")},
+    {E::PreviewCaption, QT_TRANSLATE_NOOP("NQXPrintConst", "Print Preview")},
+    {E::FindPlaceholder, QT_TRANSLATE_NOOP("NQXPrintConst", "Find")},
+    {E::FindHint, QT_TRANSLATE_NOOP("NQXPrintConst", "Find text (Ctrl+F); Enter: next, Shift+Enter: previous")},
+    {E::FindNoMatches, QT_TRANSLATE_NOOP("NQXPrintConst", "No matches")},
+    {E::FindCount, QT_TRANSLATE_NOOP("NQXPrintConst", "%d of %d")},
 };
 
 constexpr std::size_t kTextCount = sizeof(kTexts) / sizeof(kTexts[0]);
-static_assert(kTextCount == static_cast<std::size_t>(E::PrinterSetupColorMono) + 1, "one row for every text");
+static_assert(kTextCount == static_cast<std::size_t>(E::FindCount) + 1, "one row for every text");
 
 constexpr bool RowsInEnumOrder()
 {

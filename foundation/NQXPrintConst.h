@@ -149,6 +149,12 @@ enum class TNQXText {
     PrinterSetupColor,
     PrinterSetupColorColor,
     PrinterSetupColorMono,
+    // the preview window's own
+    PreviewCaption,
+    FindPlaceholder,
+    FindHint,
+    FindNoMatches,
+    FindCount,
 };
 
 // The text of an entry, translated when a translation is loaded.

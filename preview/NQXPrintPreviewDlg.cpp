@@ -40,7 +40,7 @@ int Scaled(int AValue, double APpi)
 TNQXPrintPreviewForm::TNQXPrintPreviewForm(QWidget* AParent)
     : QDialog(AParent)
 {
-    setWindowTitle(QStringLiteral("Print Preview"));
+    setWindowTitle(NQXText(TNQXText::PreviewCaption));
     setAttribute(Qt::WA_AlwaysShowToolTips);
     const double ppi = screen() ? screen()->logicalDotsPerInch() : 96;
     // The designed font, 8 points at 96 ppi; without it, its metric look-alike.
@@ -101,7 +101,6 @@ bool TNQXPrintPreviewForm::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 TNQXPrintPreviewDialog::TNQXPrintPreviewDialog(TComponent* AOwner)
     : TNQXPrintBaseDialog(AOwner)
-    , FFontIconsColor(QApplication::palette().color(QPalette::WindowText))
 {
 }
 

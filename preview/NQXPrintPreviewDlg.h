@@ -58,6 +58,7 @@ public:
 
     bool UseFontIcons() const { return FUseFontIcons; }
     void SetUseFontIcons(bool AValue) { FUseFontIcons = AValue; }
+    // Invalid (the default): the palette's text colour, as the toolbar has it.
     QColor FontIconsColor() const { return FFontIconsColor; }
     void SetFontIconsColor(const QColor& AValue) { FFontIconsColor = AValue; }
 

@@ -2,6 +2,7 @@
 
 #include "engine/NQXPrinter.h"
 #include "engine/NQXPrinterHelper.h"
+#include "foundation/NQXPrintConst.h"
 #include "platform/ErrorHandling.h"
 #include "platform/Metafile.h"
 #include "platform/MetafileRecord_p.h"
@@ -206,16 +207,16 @@ TNQXPrintFindBox::TNQXPrintFindBox(QWidget* AParent)
     : QWidget(AParent)
 {
     FEdit = new QLineEdit(this);
-    FEdit->setPlaceholderText(QStringLiteral("Find"));
-    FEdit->setToolTip(QStringLiteral("Find text (Ctrl+F); Enter: next, Shift+Enter: previous"));
+    FEdit->setPlaceholderText(NQXText(TNQXText::FindPlaceholder));
+    FEdit->setToolTip(NQXText(TNQXText::FindHint));
     FEdit->setClearButtonEnabled(true);
     FEdit->installEventFilter(this);
     const QFontMetrics metrics(FEdit->font());
     // Narrow enough that the whole bar still fits an 800-pixel screen.
     FEdit->setFixedWidth(metrics.horizontalAdvance(QLatin1Char('x')) * 12);
     FCount = new QLabel(this);
-    FCount->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("No matches")),
-                                     metrics.horizontalAdvance(QStringLiteral("000 of 000"))));
+    FCount->setMinimumWidth(std::max(metrics.horizontalAdvance(NQXText(TNQXText::FindNoMatches)),
+                                     metrics.horizontalAdvance(NQXFormat(NQXText(TNQXText::FindCount), {999, 999}))));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);
@@ -335,9 +336,9 @@ void TNQXPrintFindBox::UpdateCount()
     if (NormalizedNeedle(FEdit->text()).isEmpty())
         FCount->clear();
     else if (FHits.empty())
-        FCount->setText(QStringLiteral("No matches"));
+        FCount->setText(NQXText(TNQXText::FindNoMatches));
     else
-        FCount->setText(QStringLiteral("%1 of %2").arg(FCurrent + 1).arg(FHits.size()));
+        FCount->setText(NQXFormat(NQXText(TNQXText::FindCount), {FCurrent + 1, qlonglong(FHits.size())}));
 }
 
 bool TNQXPrintFindBox::eventFilter(QObject* AWatched, QEvent* AEvent)

@@ -120,7 +120,6 @@ private:
 
 TNQXPrintPreviewPanel::TNQXPrintPreviewPanel(QWidget* AParent)
     : QWidget(AParent)
-    , FColor(QApplication::palette().color(QPalette::Dark))
 {
     FHScroll = new QScrollBar(Qt::Horizontal, this);
     FVScroll = new QScrollBar(Qt::Vertical, this);
@@ -236,6 +235,13 @@ void TNQXPrintPreviewPanel::SetColor(const QColor& AValue)
         return;
     FColor = AValue;
     FPaintPanel->update();
+}
+
+void TNQXPrintPreviewPanel::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::PaletteChange && !FColor.isValid())
+        FPaintPanel->update();
 }
 
 void TNQXPrintPreviewPanel::SetCurrentPage(int AValue)
@@ -600,7 +606,7 @@ const QImage& TNQXPrintPreviewPanel::PaintPages()
     if (FBmp.size() != FPaintPanel->size().expandedTo(QSize(1, 1)))
         FBmp = QImage(FPaintPanel->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     QPainter painter(&FBmp);
-    painter.fillRect(FBmp.rect(), FColor);
+    painter.fillRect(FBmp.rect(), Color());
     if (FPrinterHlp) {
         TCanvas canvas(painter);
         const int count = std::min<int>(FPagePanels, FPageRects.size());

@@ -81,7 +81,8 @@ public:
     int Margin() const { return FMargin; }
     void SetMargin(int AValue);
     // The background around the pages.
-    QColor Color() const { return FColor; }
+    // The colour around the pages; by default the palette's Dark, following it.
+    QColor Color() const { return FColor.isValid() ? FColor : palette().color(QPalette::Dark); }
     void SetColor(const QColor& AValue);
     const TNQXPanelEvent& OnChange() const { return FOnChange; }
     void SetOnChange(TNQXPanelEvent AValue) { FOnChange = std::move(AValue); }
@@ -131,6 +132,7 @@ public:
     double ScreenPixelsPerInch() const { return FScreenPpi; }
 
 protected:
+    void changeEvent(QEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
     void wheelEvent(QWheelEvent* AEvent) override;
@@ -177,7 +179,7 @@ private:
     std::unique_ptr<THelperLst> FLst;
     TNQXPrintPreviewMode FMode = pmExactScale;
     QImage FBmp;
-    QColor FColor;
+    QColor FColor; // invalid: the palette's
     bool FHandleCreated = false;
     bool FDestroing = false;
     int FMouseWheelAcc = 0;

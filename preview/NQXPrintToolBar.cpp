@@ -190,7 +190,6 @@ void TNQXPrintInnerToolBar::ChangeScale(int AMultiplier, int ADivider)
 TNQXPrintToolBar::TNQXPrintToolBar(QWidget* AParent)
     : QWidget(AParent)
     , FChangeLink(std::make_unique<TNQXPrintChangeLink>())
-    , FFontIconsColor(QApplication::palette().color(QPalette::WindowText))
 {
     setFixedHeight(32);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -259,6 +258,25 @@ void TNQXPrintToolBar::SetFlat(bool AValue)
     FFlat = AValue;
     for (QToolButton* b : FBtnList)
         b->setAutoRaise(FFlat);
+    RebuildIcons();
+}
+
+// Flat buttons show the window behind them, raised ones their own face.
+static QPalette::ColorRole TextRole(bool AFlat)
+{
+    return AFlat ? QPalette::WindowText : QPalette::ButtonText;
+}
+
+QColor TNQXPrintToolBar::FontIconsColor() const
+{
+    return FFontIconsColor.isValid() ? FFontIconsColor : palette().color(TextRole(FFlat));
+}
+
+void TNQXPrintToolBar::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::PaletteChange)
+        RebuildIcons();
 }
 
 void TNQXPrintToolBar::SetUseFontIcons(bool AValue)
@@ -403,9 +421,9 @@ void TNQXPrintToolBar::RebuildIcons()
     QColor normal;
     QColor disabled;
     if (FUseFontIcons) {
-        normal = FFontIconsColor;
-        const QColor text = QApplication::palette().color(QPalette::WindowText);
-        const QColor face = palette().color(QPalette::Button);
+        normal = FontIconsColor();
+        const QColor text = palette().color(TextRole(FFlat));
+        const QColor face = palette().color(FFlat ? QPalette::Window : QPalette::Button);
         auto mix = [](int AText, int AFace) { return int(std::lround(AText * 0.3 + AFace * 0.7)); };
         disabled = QColor(mix(text.red(), face.red()), mix(text.green(), face.green()), mix(text.blue(), face.blue()),
                           mix(text.alpha(), face.alpha()));
@@ -671,7 +689,7 @@ void TNQXPrintToolBar::SavePage()
 void TNQXPrintToolBar::ShowModePopup()
 {
     TNQXPrintPreviewModeDialog popup;
-    popup.SetFontImages(FUseFontIcons ? FFontIconsColor : QColor());
+    popup.SetFontImages(FUseFontIcons ? FontIconsColor() : QColor());
     if (QToolButton* button = GetButton(tbMultiPages))
         popup.move(button->mapToGlobal(QPoint(0, button->height())));
     // A click always follows a move onto a cell; an empty choice changes nothing.

@@ -88,7 +88,10 @@ public:
     void SetPreviewPanel(TNQXPrintPreviewPanel* AValue);
     bool UseFontIcons() const { return FUseFontIcons; }
     void SetUseFontIcons(bool AValue);
-    QColor FontIconsColor() const { return FFontIconsColor; }
+    // The glyphs' colour: by default (an invalid colour) the palette's text
+    // colour for the buttons' face, redrawn when the palette changes, so a
+    // dark palette gives light icons.
+    QColor FontIconsColor() const;
     void SetFontIconsColor(const QColor& AValue);
 
     void UpdateBar();
@@ -108,6 +111,9 @@ public:
 
     // Runs the action of an item as a click would.
     void ItemClick(int ATag);
+
+protected:
+    void changeEvent(QEvent* AEvent) override;
 
 private:
     friend class TNQXPrintInnerToolBar;
@@ -139,7 +145,7 @@ private:
     int FImgSize = 18;
     TNQXPrintInnerToolBar* FToolBar = nullptr; // child widget
     bool FUseFontIcons = true;
-    QColor FFontIconsColor;
+    QColor FFontIconsColor; // invalid: the palette's
     // UpdateBar's own changes to the boxes do not move the panel.
     bool FUpdating = false;
     TFileNameChooser FSaveFileChooser;

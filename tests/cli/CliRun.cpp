@@ -26,12 +26,27 @@ TRun RunCliWith(const QStringList& AArgs, const TSetup& ASetup)
             ::setrlimit(RLIMIT_FSIZE, &r);
         });
     }
-    if (!ASetup.Locale.isEmpty()) {
+    if (ASetup.Locale.isEmpty() && ASetup.LocaleVariables.isEmpty()) {
+        // The machine's locale for everything but messages, which the tests
+        // read in English.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"LANGUAGE", "LC_MEASUREMENT", "LC_PAPER", "LC_NUMERIC", "LC_MESSAGES"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("LC_ALL"), ASetup.Locale);
-        env.insert(QStringLiteral("LANG"), ASetup.Locale);
+        if (env.contains(QStringLiteral("LC_ALL")))
+            env.insert(QStringLiteral("LANG"), env.value(QStringLiteral("LC_ALL")));
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+        process.setProcessEnvironment(env);
+    } else {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys())
+            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+                env.remove(name);
+        if (!ASetup.Locale.isEmpty()) {
+            env.insert(QStringLiteral("LC_ALL"), ASetup.Locale);
+            env.insert(QStringLiteral("LANG"), ASetup.Locale);
+        }
+        for (const auto& [name, value] : ASetup.LocaleVariables)
+            env.insert(name, value);
         process.setProcessEnvironment(env);
     }
     process.start(QStringLiteral(PRINTVANE_CLI), AArgs);

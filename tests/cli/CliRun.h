@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,8 @@ struct TSetup {
     QString StdoutFile;        // standard output written to this file
     rlim_t FileSizeBytes = 0;  // when set, writes past it fail (EFBIG)
     QString Locale;            // when set, the whole locale the tool sees
+    // When set, the only locale variables the tool sees ("LANG", "de_DE.UTF-8").
+    QList<QPair<QString, QString>> LocaleVariables;
     int TimeoutMs = 120000;
 };
 

@@ -98,7 +98,7 @@ TEST_F(Cli, ProblemsAreOneLineWithStatusTwoAndWriteNothing)
         const char* Says;
     };
     const TCase cases[] = {
-        {{"--frobnicate", Path("in.txt"), "-o", out}, "unknown option '--frobnicate'"},
+        {{"--frobnicate", Path("in.txt"), "-o", out}, "Unknown option 'frobnicate'."},
         {{Path("missing.txt"), "-o", out}, "cannot read"},
         {{Dir.path(), "-o", out}, "is a directory"},
         {{Path("binary.dat"), "-o", out}, "unknown type"},
@@ -118,7 +118,8 @@ TEST_F(Cli, ProblemsAreOneLineWithStatusTwoAndWriteNothing)
         {{Path("in.txt")}, "nothing to do"},
         {{"-o", out}, "no input file"},
         {{Path("in.txt"), Path("in.txt"), "-o", out}, "one input file at a time"},
-        {{Path("in.txt"), "-o"}, "-o needs a value"},
+        {{Path("in.txt"), "-o"}, "Missing value after '-o'."},
+        {{"--count=3", Path("in.txt")}, "Unexpected value after '--count'."},
         {{Path("in.txt"), "-o", Path("no/such/folder/out.pdf")}, "cannot write"},
         {{Path("in.txt"), "-o", Path("no/such/folder/out.wmf")}, "the folder does not exist"},
     };

@@ -97,7 +97,7 @@ TEST_F(CliPaper, HelpNamesTheLocalesPaper)
     for (const char* option : {"--paper", "--landscape"})
         EXPECT_TRUE(us.Out.contains(option)) << option;
     EXPECT_TRUE(us.Out.contains("on Letter paper")) << us.Out.constData();
-    EXPECT_TRUE(de.Out.contains("on A4 paper")) << de.Out.constData();
+    EXPECT_TRUE(de.Out.contains("auf A4-Papier")) << de.Out.constData();
 }
 
 TEST_F(CliPaper, BadPaperIsOneLineWithStatusTwo)

@@ -1,0 +1,105 @@
+// The tool speaks the language the environment asks for, chosen as the C
+// library chooses its messages, whether or not that locale was generated.
+#include "CliRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace clitest;
+
+namespace {
+
+using TVariables = QList<QPair<QString, QString>>;
+
+TRun RunIn(const QStringList& AArgs, const TVariables& AVariables)
+{
+    TSetup setup;
+    // An empty LANGUAGE keeps the environment apart from the caller's.
+    setup.LocaleVariables = AVariables.isEmpty() ? TVariables{{"LANGUAGE", ""}} : AVariables;
+    return RunCliWith(AArgs, setup);
+}
+
+} // namespace
+
+TEST(CliLanguages, HelpIsGermanWhereTheEnvironmentAsksForIt)
+{
+    const TRun english = RunIn({"--help"}, {{"LANG", "C.UTF-8"}});
+    ASSERT_EQ(english.Exit, 0);
+    ASSERT_TRUE(english.Out.startsWith("Usage: printvane [options] FILE\n")) << english.Out.constData();
+    struct TCase {
+        TVariables Variables;
+        bool German;
+    };
+    const TCase cases[] = {
+        {{{"LANG", "de_DE.UTF-8"}}, true},
+        {{{"LANG", "de_AT.UTF-8"}}, true}, // no Austrian catalogue: the German one
+        {{{"LANG", "de_DE"}}, true},
+        {{{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "C.UTF-8"}}, true},
+        {{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LANG", "en_GB.UTF-8"}}, true},
+        {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "fr:de"}}, true}, // no French: the next choice
+        {{{"LANG", "en_GB.UTF-8"}}, false},
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en:de"}}, false},
+        {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, false},
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}}, false}, // the C locale ignores LANGUAGE
+        {{{"LANG", "POSIX"}}, false},
+        {{}, false},
+    };
+    for (const TCase& c : cases) {
+        QStringList label;
+        for (const auto& [name, value] : c.Variables)
+            label << name + u'=' + value;
+        SCOPED_TRACE(label.join(u' ').toStdString());
+        const TRun help = RunIn({"--help"}, c.Variables);
+        ASSERT_EQ(help.Exit, 0) << help.Err.toStdString();
+        EXPECT_TRUE(help.Err.isEmpty()) << help.Err.toStdString();
+        if (c.German) {
+            const QString text = QString::fromUtf8(help.Out);
+            EXPECT_TRUE(text.startsWith("Aufruf: printvane [Optionen] DATEI\n")) << help.Out.constData();
+            EXPECT_TRUE(text.contains(QString::fromUtf8("auf A4-Papier mit 600 dpi"))) << help.Out.constData();
+            EXPECT_TRUE(text.contains(QString::fromUtf8("als 100.000 Seiten werden abgelehnt."))) << help.Out.constData();
+        } else {
+            EXPECT_EQ(help.Out, english.Out); // byte for byte
+        }
+    }
+}
+
+TEST(CliLanguages, GermanHelpKeepsEveryOptionAndFitsATerminal)
+{
+    const TRun english = RunIn({"--help"}, {{"LANG", "C.UTF-8"}});
+    const TRun german = RunIn({"--help"}, {{"LANG", "de_DE.UTF-8"}});
+    ASSERT_EQ(german.Exit, 0);
+    const QStringList lines = QString::fromUtf8(german.Out).split(u'\n');
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+    // Every line that starts with an option names the same options in both.
+    auto optionLines = [](const QByteArray& AText) {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(AText).split(u'\n'))
+            if (line.startsWith(QLatin1String("  -")))
+                out << line.mid(2).section(QLatin1String("  "), 0, 0).section(u' ', 0, 0);
+        return out;
+    };
+    EXPECT_EQ(optionLines(german.Out), optionLines(english.Out));
+    EXPECT_GE(optionLines(german.Out).size(), 20);
+}
+
+TEST(CliLanguages, TheParsersErrorsAreGermanToo)
+{
+    struct TCase {
+        QStringList Args;
+        const char* English;
+        const char* German;
+    };
+    const TCase cases[] = {
+        {{"--frobnicate", "in.txt"}, "printvane: Unknown option 'frobnicate'.\n",
+         "printvane: Unbekannte Option 'frobnicate'.\n"},
+        {{"in.txt", "-o"}, "printvane: Missing value after '-o'.\n", "printvane: Nach '-o' fehlt der Wert.\n"},
+    };
+    for (const TCase& c : cases) {
+        const TRun english = RunIn(c.Args, {{"LANG", "C.UTF-8"}});
+        const TRun german = RunIn(c.Args, {{"LANG", "de_DE.UTF-8"}});
+        EXPECT_EQ(english.Exit, 2);
+        EXPECT_EQ(german.Exit, 2);
+        EXPECT_EQ(english.Err, QString::fromUtf8(c.English));
+        EXPECT_EQ(german.Err, QString::fromUtf8(c.German));
+    }
+}
