@@ -10,7 +10,6 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
 #include "platform/printer/Printer.h"
-#include "platform/widgets/StringGrid.h"
 #include "platform/object/Strings.h"
 #include "document/NQXDocModel.h"
 #include "document/NQXDocTable.h"
@@ -217,21 +216,46 @@ bool IsNumber(const QString& AText)
     return number.match(AText.trimmed()).hasMatch();
 }
 
-// The grid task, with the columns' widths and alignment the tool chose.
-class TToolGridPrintTask : public TNQXStringGridPrintTask {
+// The table task of the tool: the rows read become the table's cells
+// straight, the first row the fixed (header) row, with the columns' widths
+// and alignment the tool chose. A grid control in between would hold every
+// cell once more, as an item of its own.
+class TToolTablePrintTask : public TNQXTabularControlPrintTask {
 public:
-    using TNQXStringGridPrintTask::TNQXStringGridPrintTask;
+    using TNQXTabularControlPrintTask::TNQXTabularControlPrintTask;
+    std::vector<QStringList> Rows;         // the cells' texts, shared with the table's cells
+    int ColumnCount = 0;                   // the widest row's
     std::vector<int> ColumnWidthsPixels;   // empty: equal columns
     std::vector<bool> RightAlignedColumns; // body cells only
 
 protected:
     void CreateDocument() override
     {
-        TNQXStringGridPrintTask::CreateDocument();
-        const auto& children = FDocument->ChildElements();
-        auto* table = children.empty() ? nullptr : dynamic_cast<TNQXDocTable*>(children.front().get());
-        if (!table)
-            return;
+        TNQXTabularControlPrintTask::CreateDocument();
+        auto owned = std::make_unique<TNQXDocTable>();
+        TNQXDocTable* table = owned.get();
+        table->SetLeft(0);
+        table->SetColCount(ColumnCount);
+        table->SetRowCount(int(Rows.size()));
+        ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
+        const int fixedRows = Rows.empty() ? 0 : 1;
+        if (RepeatFixedRows())
+            table->SetRepeatedRowCount(fixedRows);
+        auto fixed = std::make_shared<TNQXTableCellFormat>();
+        ApplyCellFormat(fixed.get(), &FixedCellFormat());
+        for (int r = 0; r < table->RowCount(); ++r) {
+            const QStringList& row = Rows[size_t(r)];
+            for (int c = 0; c < table->ColCount(); ++c) {
+                TNQXTableCell* cell = table->GetCell(r, c);
+                if (c < row.size())
+                    cell->Strings().SetText(row[c]);
+                if (r < fixedRows) {
+                    cell->SetHasSpecialFormat(true);
+                    cell->ShareCellFormat(fixed);
+                }
+            }
+        }
+        FDocument->AddChildElement(std::move(owned));
         // Rows as tall as their text: a table read from a file is dense.
         table->SetCellsEndWithLineBreak(false);
         if (int(ColumnWidthsPixels.size()) == table->ColCount()) {
@@ -239,6 +263,10 @@ protected:
             for (int c = 0; c < table->ColCount(); ++c)
                 table->GetColumn(c)->SetWidth(ColumnWidthsPixels[size_t(c)]);
         }
+        // Every right-aligned body cell points at one format.
+        auto right = std::make_shared<TNQXTableCellFormat>();
+        right->Assign(&table->DefaultCellFormat());
+        right->TextFormat().SetAlign(laRight);
         for (int c = 0; c < table->ColCount() && c < int(RightAlignedColumns.size()); ++c) {
             if (!RightAlignedColumns[size_t(c)])
                 continue;
@@ -247,8 +275,7 @@ protected:
                 if (cell->HasSpecialFormat())
                     continue;
                 cell->SetHasSpecialFormat(true);
-                cell->SetCellFormat(table->DefaultCellFormat());
-                cell->CellFormat().TextFormat().SetAlign(laRight);
+                cell->ShareCellFormat(right);
             }
         }
     }
@@ -325,7 +352,6 @@ TPrintJob::~TPrintJob()
     if (FTask && FTask->PagesPrepared())
         FTask->FinalizePages();
     FTask.reset();
-    FGrid.reset();
 }
 
 void TPrintJob::SelectDevice(const TCliOptions& AOptions)
@@ -396,26 +422,11 @@ void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& 
     FTask.reset(task.release());
 }
 
-void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
+void TPrintJob::CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInput)
 {
     const int columns = FColumns;
-    const int rows = int(AInput.Rows.size());
 
-    // Header looks are applied once, after the cells are in: the grid's own
-    // per-cell setter refreshes every cell's look each time.
-    FGrid.reset(new TStringGrid(nullptr));
-    FGrid->SetFixedCols(0);
-    FGrid->SetFixedRows(0);
-    FGrid->setColumnCount(columns);
-    FGrid->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        const QStringList& row = AInput.Rows[size_t(r)];
-        for (int c = 0; c < row.size(); ++c)
-            FGrid->setItem(r, c, new QTableWidgetItem(row[c])); // owned by the grid
-    }
-    FGrid->SetFixedRows(rows > 0 ? 1 : 0);
-
-    TComponentPtr<TToolGridPrintTask> task(new TToolGridPrintTask(nullptr));
+    TComponentPtr<TToolTablePrintTask> task(new TToolTablePrintTask(nullptr));
     task->ColumnWidthsPixels = FColumnWidthsPixels;
     if (!AOptions.Align) {
         // Numbers right-aligned, as in a spreadsheet: a column whose body
@@ -436,6 +447,8 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
             task->RightAlignedColumns[size_t(c)] = numbers && !others;
         }
     }
+    task->ColumnCount = columns;
+    task->Rows = std::move(AInput.Rows);
     if (AOptions.Units)
         task->SetUnits(*AOptions.Units);
     const TFontOption& font = FFont;
@@ -450,7 +463,6 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
         format->SetMarginBottom(0.5 * mm);
     }
     task->SetRepeatFixedRows(true);
-    task->SetGrid(FGrid.get());
     FTask.reset(task.release());
 }
 

@@ -1,7 +1,7 @@
 // One run of the tool: a printer component set up for the output (a system
-// printer, or the file device when pages only go to files), the print task
-// holding the document, and for tables the grid the task reads. Owns all
-// three; the task goes first, so it finalizes its pages on a live printer.
+// printer, or the file device when pages only go to files) and the print
+// task holding the document. Owns both; the task goes first, so it
+// finalizes its pages on a live printer.
 #pragma once
 
 #include "cli/CliOptions.h"
@@ -13,7 +13,6 @@
 
 class TNQXLayoutRenderPrintTask;
 class TNQXPrinter;
-class TStringGrid;
 
 class TPrintJob {
 public:
@@ -45,7 +44,8 @@ private:
     void SelectDevice(const TCliOptions& AOptions);
     void SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTitle);
     void CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
-    void CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
+    // Takes the rows out of AInput.
+    void CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInput);
     void WarnOfMissingFamily() const;
     void MeasureInput(const TLoadedInput& AInput);
     void CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput);
@@ -55,7 +55,6 @@ private:
                      int ADpi);
 
     TComponentPtr<TNQXPrinter> FPrinter;
-    TComponentPtr<TStringGrid> FGrid;
     TComponentPtr<TNQXLayoutRenderPrintTask> FTask;
     TFontOption FFont;
     bool FIsTable = false;

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+#include <QPainter>
+
+#include <utility>
+
 void TNQXTextBlockRenderer::LayOut()
 {
     auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
@@ -16,7 +20,7 @@ void TNQXTextBlockRenderer::LayOut()
     TCanvas* canvas = PageCanvas();
     NQX_ASSERT(canvas, "NQXDocElementRenderer");
 
-    const TNQXTextAreaSettings& format = block->TextFormat();
+    const TNQXTextAreaSettings& format = std::as_const(*block).TextFormat();
     SetTabSize(format.TabSize());
     canvas->SetFont(format.Font());
     const TNQXMargins& margins = ContentMargins();
@@ -52,7 +56,7 @@ void TNQXTextBlockRenderer::LayOut()
         settings.TabSize = TabSize();
         settings.SpacesFirst = FSpacesFirst;
         TNQXPlainTextSplitter splitter(block->Strings(), settings,
-                                       [canvas](QChar c) { return canvas->TextWidth(QString(c)); });
+                                       [this, canvas](QChar c) { return CharWidth(*canvas, c); });
         while (!splitter.AtEnd() || parts.empty()) {
             auto part = std::make_unique<TNQXTextBlock>();
             if (!splitter.AtEnd())
@@ -68,7 +72,9 @@ void TNQXTextBlockRenderer::LayOut()
     FPageAreas.resize(parts.size());
     for (size_t j = 0; j < parts.size(); ++j) {
         std::unique_ptr<TNQXTextBlock> part = std::move(parts[j]);
-        part->SetTextFormat(format);
+        // Every part points at the block's settings; an edit of one part's
+        // settings copies them first.
+        part->ShareTextFormat(block->SharedTextFormat());
         part->SetTop(j == 0 ? block->Top() + margins.Top() : margins.Top());
         part->SetLeft(block->Left());
         part->SetWidth(block->Width());
@@ -81,6 +87,33 @@ void TNQXTextBlockRenderer::LayOut()
         area->AddDocElement(std::move(part));
         FPageAreas[j].push_back(std::move(area));
     }
+}
+
+int TNQXTextBlockRenderer::CharWidth(TCanvas& ACanvas, QChar AChar)
+{
+    const int dpi = ACanvas.Font().PixelsPerInch();
+    const QPaintDevice* device = ACanvas.Painter().device();
+    if (!FWidths)
+        FWidths = std::make_unique<TWidthCache>();
+    TWidthCache& cache = *FWidths;
+    if (cache.Canvas != &ACanvas || cache.Device != device || cache.Dpi != dpi || !(cache.Font == ACanvas.Font())) {
+        cache.Font = ACanvas.Font();
+        cache.Canvas = &ACanvas;
+        cache.Device = device;
+        cache.Dpi = dpi;
+        cache.Latin.fill(-1);
+        cache.Others.clear();
+    }
+    if (AChar.unicode() < cache.Latin.size()) {
+        int& width = cache.Latin[AChar.unicode()];
+        if (width < 0)
+            width = ACanvas.TextWidth(QString(AChar));
+        return width;
+    }
+    auto it = cache.Others.find(AChar);
+    if (it == cache.Others.end())
+        it = cache.Others.insert(AChar, ACanvas.TextWidth(QString(AChar)));
+    return *it;
 }
 
 void TNQXTextBlockRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex)
