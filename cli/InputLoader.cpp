@@ -2,8 +2,10 @@
 
 #include "cli/CliError.h"
 #include "cli/DelimitedText.h"
-#include "platform/Strings.h"
+#include "foundation/NQXTranslations.h"
+#include "platform/object/Strings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -37,7 +39,7 @@ QString SystemReason(int AErrno)
 
 QString TooLarge(const QString& AShown)
 {
-    return QStringLiteral("%1 is larger than %2 MB, the most printvane reads from one input")
+    return QCoreApplication::translate("printvane", "%1 is larger than %2 MB, the most printvane reads from one input")
         .arg(AShown)
         .arg(kMaxInputBytes >> 20);
 }
@@ -95,12 +97,12 @@ QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::funct
 {
     const TInputFile file(AFile);
     if (file.Fd() < 0)
-        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
     struct stat info {};
     if (::fstat(file.Fd(), &info) != 0)
-        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
     if (S_ISDIR(info.st_mode))
-        throw TCliError(QStringLiteral("cannot read %1: it is a directory").arg(AShown));
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: it is a directory").arg(AShown));
     if (S_ISREG(info.st_mode) && info.st_size > kMaxInputBytes)
         throw TCliError(TooLarge(AShown));
 
@@ -114,7 +116,7 @@ QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::funct
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+            throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
         }
         if (n == 0)
             break;
@@ -311,7 +313,7 @@ QString DecodeInputText(const QByteArray& ABytes)
 TLoadedInput LoadInput(const QString& AFile, TInputType AType)
 {
     const bool isStdin = AFile == u'-';
-    const QString shown = isStdin ? QStringLiteral("standard input") : Quoted(AFile);
+    const QString shown = isStdin ? QCoreApplication::translate("printvane", "standard input") : Quoted(AFile);
     TLoadedInput input;
     input.Name = isStdin ? QStringLiteral("stdin") : QFileInfo(AFile).fileName();
     input.Type = AType;
@@ -321,13 +323,13 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
             input.Type = isStdin ? (StartsAsRtf(AHead) ? TInputType::Rtf : TInputType::Text) : TypeByName(AFile);
         // A guess that lands on binary data would print pages of noise.
         if (AType == TInputType::Auto && input.Type == TInputType::Text && LooksBinary(AHead))
-            throw TCliError(QStringLiteral("unknown type: %1 holds binary data (--type text prints it anyway)")
+            throw TCliError(QCoreApplication::translate("printvane", "unknown type: %1 holds binary data (--type text prints it anyway)")
                                 .arg(shown));
         utf16Input = IsUtf16(AHead);
     });
 
     if (input.Type == TInputType::Rtf && (utf16Input || !TextStartsAsRtf(text)))
-        throw TCliError(QStringLiteral("%1 is not rich text: it does not start with {\\rtf").arg(shown));
+        throw TCliError(QCoreApplication::translate("printvane", "%1 is not rich text: it does not start with {\\rtf").arg(shown));
     if (input.Type == TInputType::Auto)
         input.Type = TInputType::Text;
 
@@ -335,14 +337,14 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
     // a line, and a page object for every few dozen.
     const qsizetype breaks = std::max(text.count(u'\n'), text.count(u'\r'));
     if (breaks > kMaxInputLines)
-        throw TCliError(QStringLiteral("%1 has more than %2 lines, the most printvane reads from one input")
-                            .arg(shown, QLocale(QLocale::English).toString(kMaxInputLines)));
+        throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 lines, the most printvane reads from one input")
+                            .arg(shown, NQXTranslationLocale().toString(kMaxInputLines)));
     if (input.Type == TInputType::Csv || input.Type == TInputType::Tsv) {
         const QChar separator = input.Type == TInputType::Csv ? u',' : u'\t';
         std::optional<std::vector<QStringList>> rows = ParseDelimitedText(text, separator, kMaxTableCells);
         if (!rows)
-            throw TCliError(QStringLiteral("%1 has more than %2 fields, the most table cells printvane lays out")
-                                .arg(shown, QLocale(QLocale::English).toString(kMaxTableCells)));
+            throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 fields, the most table cells printvane lays out")
+                                .arg(shown, NQXTranslationLocale().toString(kMaxTableCells)));
         input.Rows = std::move(*rows);
     } else {
         input.Text = std::move(text);
@@ -350,15 +352,15 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
     return input;
 }
 
-QStringList LoadTemplate(const QString& AFile, const QString& ARole)
+QStringList LoadTemplate(const QString& AFile, const QString& AShownAs)
 {
-    const QString shown = QStringLiteral("%1 file %2").arg(ARole, Quoted(AFile));
+    const QString shown = AShownAs.arg(Quoted(AFile));
     const QByteArray bytes = ReadAll(AFile, shown, [&](const QByteArray& AHead) {
         if (LooksBinary(AHead))
-            throw TCliError(QStringLiteral("%1 holds binary data: give a text or rich-text template").arg(shown));
+            throw TCliError(QCoreApplication::translate("printvane", "%1 holds binary data: give a text or rich-text template").arg(shown));
     });
     const QString text = DecodeInputText(bytes);
     if (text.contains(QChar(0)))
-        throw TCliError(QStringLiteral("%1 holds binary data: give a text or rich-text template").arg(shown));
+        throw TCliError(QCoreApplication::translate("printvane", "%1 holds binary data: give a text or rich-text template").arg(shown));
     return SplitLines(text);
 }

@@ -26,8 +26,9 @@ struct TLoadedInput {
 TLoadedInput LoadInput(const QString& AFile, TInputType AType);
 
 // A header or footer template file, text or rich text. Raises TCliError for
-// a file that cannot be read, is too large or holds binary data.
-QStringList LoadTemplate(const QString& AFile, const QString& ARole);
+// a file that cannot be read, is too large or holds binary data, naming it
+// by AShownAs ("header file %1", %1 the quoted name).
+QStringList LoadTemplate(const QString& AFile, const QString& AShownAs);
 
 // Text from bytes: UTF-16 (either order) and UTF-8 by their byte-order
 // mark, which is dropped; otherwise UTF-8, or Latin-1 when not valid UTF-8.

@@ -6,16 +6,18 @@
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/Printer.h"
-#include "platform/StringGrid.h"
-#include "platform/Strings.h"
+#include "foundation/NQXTranslations.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
+#include "platform/printer/Printer.h"
+#include "platform/widgets/StringGrid.h"
+#include "platform/object/Strings.h"
 #include "document/NQXDocModel.h"
 #include "document/NQXDocTable.h"
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QRegularExpression>
@@ -49,13 +51,13 @@ const QStringList& DefaultFooterRtf()
 }
 
 void SetUpBlock(TNQXPageTemplateBlock& ABlock, bool AHidden, const QString& AFile, const QStringList& ADefault,
-                const QString& ARole)
+                const QString& AShownAs)
 {
     if (AHidden) {
         ABlock.SetVisible(false);
         return;
     }
-    const TStringList lines(AFile.isEmpty() ? ADefault : LoadTemplate(AFile, ARole));
+    const TStringList lines(AFile.isEmpty() ? ADefault : LoadTemplate(AFile, AShownAs));
     ABlock.SetTemplate(&lines);
 }
 
@@ -201,9 +203,9 @@ void CheckPrinterHasPaper(TPrinter& ADevice, const TPaperOption& APaper)
     QStringList sizes;
     for (const QPageSize& size : info.supportedPageSizes())
         sizes << size.name();
-    throw TCliError(QStringLiteral("the printer '%1' has no paper %2 (it has: %3)")
+    throw TCliError(QCoreApplication::translate("printvane", "the printer '%1' has no paper %2 (it has: %3)")
                         .arg(name, APaper.Name,
-                             sizes.isEmpty() ? QStringLiteral("none listed") : sizes.join(QStringLiteral(", "))));
+                             sizes.isEmpty() ? QCoreApplication::translate("printvane", "none listed") : sizes.join(QStringLiteral(", "))));
 }
 
 // A cell that reads as a number: digits with sign, separators, decimals,
@@ -286,12 +288,11 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
         // The grid is rectangular: every row gets the widest row's columns.
         const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.size());
         if (cells > kMaxTableCells)
-            throw TCliError(QStringLiteral("the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
+            throw TCliError(QCoreApplication::translate("printvane", "the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
                                            "printvane lays out")
                                 .arg(AInput.Rows.size())
                                 .arg(FColumns)
-                                .arg(QLocale(QLocale::English).toString(cells),
-                                     QLocale(QLocale::English).toString(kMaxTableCells)));
+                                .arg(NQXTranslationLocale().toString(cells), NQXTranslationLocale().toString(kMaxTableCells)));
         FLineLengths.reserve(AInput.Rows.size());
         for (const QStringList& row : AInput.Rows) {
             qsizetype longest = 0;
@@ -334,14 +335,14 @@ void TPrintJob::SelectDevice(const TCliOptions& AOptions)
         device.SelectFileDevice(kFileResolutionDpi);
     } else if (!AOptions.PrinterName.isEmpty()) {
         if (!device.Printers().contains(AOptions.PrinterName)) {
-            const QString installed = device.Printers().isEmpty() ? QStringLiteral("none is installed")
-                                                                  : QStringLiteral("installed: ") +
+            const QString installed = device.Printers().isEmpty() ? QCoreApplication::translate("printvane", "none is installed")
+                                                                  : QCoreApplication::translate("printvane", "installed: ") +
                                                                         device.Printers().join(QStringLiteral(", "));
-            throw TCliError(QStringLiteral("no printer named '%1' (%2)").arg(AOptions.PrinterName, installed));
+            throw TCliError(QCoreApplication::translate("printvane", "no printer named '%1' (%2)").arg(AOptions.PrinterName, installed));
         }
         device.SetPrinter(AOptions.PrinterName, QString(), QString(), QByteArray());
     } else if (device.PrinterIndex() < 0) {
-        throw TCliError(QStringLiteral("no default printer: none is installed, or name one with -P NAME"));
+        throw TCliError(QCoreApplication::translate("printvane", "no default printer: none is installed, or name one with -P NAME"));
     }
     if (AOptions.Print)
         device.SetCopies(AOptions.Copies);
@@ -379,8 +380,10 @@ void TPrintJob::SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTi
         FPrinter->Margins().SetMarginRect(m);
     }
     FPrinter->SetTitle(AOptions.Title.value_or(ADefaultTitle));
-    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf(), QStringLiteral("header"));
-    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf(), QStringLiteral("footer"));
+    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf(),
+               QCoreApplication::translate("printvane", "header file %1"));
+    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf(),
+               QCoreApplication::translate("printvane", "footer file %1"));
 }
 
 void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
@@ -496,10 +499,10 @@ void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vect
         const auto mm = [ADpi](qint64 APixels) {
             return QString::number(std::lround(APixels * kMillimetersPerInch / std::max(1, ADpi)));
         };
-        FNote = QStringLiteral("the table needs %1 mm across, the page has %2 mm: %3")
+        FNote = QCoreApplication::translate("printvane", "the table needs %1 mm across, the page has %2 mm: %3")
                     .arg(mm(needSum), mm(ABodyPixels),
-                         FLandscape ? QStringLiteral("cells wrap (a smaller --font or --paper fits more)")
-                                    : QStringLiteral("cells wrap (--landscape fits more)"));
+                         FLandscape ? QCoreApplication::translate("printvane", "cells wrap (a smaller --font or --paper fits more)")
+                                    : QCoreApplication::translate("printvane", "cells wrap (--landscape fits more)"));
     }
 }
 
@@ -507,7 +510,7 @@ void TPrintJob::WarnOfMissingFamily() const
 {
     if (QFontDatabase::hasFamily(FFont.Family))
         return;
-    SayOnStderr(QStringLiteral("no font family '%1' is installed; printing with '%2'")
+    SayOnStderr(QCoreApplication::translate("printvane", "no font family '%1' is installed; printing with '%2'")
                     .arg(FFont.Family, TFont::ResolveFamily(FFont.Family)),
                 "warning");
 }
@@ -528,13 +531,13 @@ void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
     const int cellPixels = FIsTable ? int(std::lround(1.0 * probe.DpiY / kMillimetersPerInch)) : 0;
     const int lineHeight = probe.LineHeightPixels + cellPixels;
     if (probe.BodyHeightPixels < lineHeight)
-        throw TCliError(QStringLiteral("a line of %1 pt %2 is %3 tall, but the page body between header and "
+        throw TCliError(QCoreApplication::translate("printvane", "a line of %1 pt %2 is %3 tall, but the page body between header and "
                                        "footer is %4: give a smaller --font size or smaller --margins")
                             .arg(FFont.SizePoints)
                             .arg(FFont.Family, Millimetres(lineHeight, probe.DpiY),
                                  Millimetres(std::max(0, probe.BodyHeightPixels), probe.DpiY)));
     if (!FIsTable && probe.BodyWidthPixels < probe.WidestCharPixels)
-        throw TCliError(QStringLiteral("a letter of %1 pt %2 is %3 wide, but the page body is %4: give a "
+        throw TCliError(QCoreApplication::translate("printvane", "a letter of %1 pt %2 is %3 wide, but the page body is %4: give a "
                                        "smaller --font size or smaller --margins")
                             .arg(FFont.SizePoints)
                             .arg(FFont.Family, Millimetres(probe.WidestCharPixels, probe.DpiY),
@@ -560,16 +563,16 @@ void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
             break;
     }
     if (pages > kMaxPages)
-        throw TCliError(QStringLiteral("the document would take more than %1 pages, the most printvane lays out: "
+        throw TCliError(QCoreApplication::translate("printvane", "the document would take more than %1 pages, the most printvane lays out: "
                                        "give a smaller --font size or split the input")
-                            .arg(QLocale(QLocale::English).toString(kMaxPages)));
+                            .arg(NQXTranslationLocale().toString(kMaxPages)));
 }
 
 void TPrintJob::PreparePages()
 {
     FTask->PreparePages();
     if (PagesCount() < 1)
-        throw TCliError(QStringLiteral("the document could not be laid out on the page"));
+        throw TCliError(QCoreApplication::translate("printvane", "the document could not be laid out on the page"));
 }
 
 int TPrintJob::PagesCount() const

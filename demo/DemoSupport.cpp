@@ -1,14 +1,21 @@
 #include "demo/DemoSupport.h"
 
 #include "engine/NQXPrinter.h"
-#include "platform/Font.h"
-#include "platform/Printer.h"
+#include "platform/graphics/Font.h"
+#include "platform/printer/Printer.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+
+QStringList AlignmentNames()
+{
+    return {QCoreApplication::translate("printvane-demo", "Left"), QCoreApplication::translate("printvane-demo", "Right"),
+            QCoreApplication::translate("printvane-demo", "Center"), QCoreApplication::translate("printvane-demo", "Width")};
+}
 
 namespace {
 // Liberation Sans keeps Segoe UI's and MS Sans Serif's widths closest among the

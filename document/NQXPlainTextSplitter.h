@@ -16,7 +16,7 @@
 #pragma once
 
 #include "document/NQXTextAreaSettings.h"
-#include "platform/Strings.h"
+#include "platform/object/Strings.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 #include "document/NQXDocModel.h"
 #include "document/NQXPlainTextSplitter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Canvas.h"
-#include "platform/Strings.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/object/Strings.h"
 
 #include <memory>
 

@@ -6,11 +6,11 @@
 #include "engine/NQXPrinter.h"
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Bitmap.h"
-#include "platform/Metafile.h"
-#include "platform/MetafileRecord_p.h"
-#include "platform/Printer.h"
-#include "platform/StoredData.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileRecord_p.h"
+#include "platform/printer/Printer.h"
+#include "platform/object/StoredData.h"
 
 #include <QDir>
 #include <QFile>
