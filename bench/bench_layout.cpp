@@ -3,11 +3,11 @@
 // 10-point Liberation Sans.
 #include "document/NQXDocTable.h"
 #include "document/NQXSimpleDocLayout.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/Metafile.h"
-#include "platform/MetafileCanvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileCanvas.h"
 
 #include <benchmark/benchmark.h>
 

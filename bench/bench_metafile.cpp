@@ -1,11 +1,11 @@
 // Cost of one page picture: recording a dense text page at printer
 // resolution and replaying it into a screen-resolution bitmap, as the
 // preview does on every repaint.
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Metafile.h"
-#include "platform/MetafileCanvas.h"
-#include "platform/PdfWriter.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileCanvas.h"
+#include "platform/export/pdf/PdfWriter.h"
 
 #include <QBuffer>
 

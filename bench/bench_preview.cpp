@@ -3,8 +3,8 @@
 // (one page) and the 3 x 2 grid (six pages), for a dense text document and a
 // 10,000-row table. Needs the CUPS printer (./run bench starts it as root).
 #include "engine/NQXPrinter.h"
-#include "platform/StringGrid.h"
-#include "platform/Strings.h"
+#include "platform/widgets/StringGrid.h"
+#include "platform/object/Strings.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"

@@ -3,9 +3,9 @@
 // the preview does for every visible page on every repaint.
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Printer.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/printer/Printer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Loading and paging a 1 MB RTF document: the office suite's multipage sample
 // with its body repeated, paged into A4 text areas at 600 dpi as the text
 // renderer does.
-#include "platform/Canvas.h"
-#include "platform/NQXRichTextControl.h"
-#include "platform/RtfWriter.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/richtext/NQXRichTextControl.h"
+#include "platform/richtext/RtfWriter.h"
 
 #include <benchmark/benchmark.h>
 

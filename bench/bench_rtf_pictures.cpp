@@ -2,7 +2,7 @@
 // 10-cm frame: the first reading decodes and scales each picture to the
 // resolution it prints at; the readings after it (measuring, drawing) share
 // what the first one made.
-#include "platform/RtfReader.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <benchmark/benchmark.h>
 

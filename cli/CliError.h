@@ -3,7 +3,7 @@
 // complete: it names the thing that is wrong.
 #pragma once
 
-#include "platform/Exception.h"
+#include "platform/object/Exception.h"
 
 #include <QString>
 

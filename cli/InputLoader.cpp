@@ -2,7 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/DelimitedText.h"
-#include "platform/Strings.h"
+#include "platform/object/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>

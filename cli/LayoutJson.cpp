@@ -5,7 +5,7 @@
 #include "document/NQXPageLayout.h"
 #include "document/NQXPrintablePage.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
 #include <QByteArray>

@@ -4,10 +4,10 @@
 #include "cli/Interruption.h"
 #include "cli/Progress.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Exception.h"
-#include "platform/Metafile.h"
-#include "platform/PdfWriter.h"
-#include "platform/Printer.h"
+#include "platform/object/Exception.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/export/pdf/PdfWriter.h"
+#include "platform/printer/Printer.h"
 
 #include <QCoreApplication>
 #include <QDir>

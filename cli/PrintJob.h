@@ -7,7 +7,7 @@
 #include "cli/CliOptions.h"
 #include "cli/InputLoader.h"
 #include "cli/Limits.h"
-#include "platform/Component.h"
+#include "platform/object/Component.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "cli/PrintJob.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXTranslations.h"
-#include "platform/Warnings.h"
+#include "platform/object/Warnings.h"
 #include "preview/NQXPrintPreviewDlg.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 

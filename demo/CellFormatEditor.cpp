@@ -4,8 +4,8 @@
 #include "demo/PenEditor.h"
 #include "document/NQXTextAreaSettings.h"
 #include "foundation/NQXTypes.h"
-#include "platform/Font.h"
-#include "platform/PenBrush.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PenBrush.h"
 #include "tasks/NQXControlCellFormat.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "demo/DemoSupport.h"
 
 #include "engine/NQXPrinter.h"
-#include "platform/Font.h"
-#include "platform/Printer.h"
+#include "platform/graphics/Font.h"
+#include "platform/printer/Printer.h"
 
 #include <QLayout>
 #include <QWidget>

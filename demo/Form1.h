@@ -4,7 +4,7 @@
 // printer and the three tasks come from the window's stored form.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/object/Component.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "demo/PenEditor.h"
 
 #include "demo/DemoSupport.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // width, colour) and draws a sample of the line.
 #pragma once
 
-#include "platform/PenBrush.h"
+#include "platform/graphics/PenBrush.h"
 
 #include <QColor>
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "demo/Form1.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Exception.h"
+#include "platform/object/Exception.h"
 #include "preview/NQXPrintPreviewDlg.h"
 #include "preview/NQXPrintPreviewPanel.h"
 

@@ -4,8 +4,8 @@
 #include "demo/Form1.h"
 #include "demo/Tour.h"
 #include "engine/NQXPrinter.h"
-#include "platform/ErrorHandling.h"
-#include "platform/Exception.h"
+#include "platform/widgets/ErrorHandling.h"
+#include "platform/object/Exception.h"
 
 #include <QTextStream>
 

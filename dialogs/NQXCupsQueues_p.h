@@ -2,7 +2,7 @@
 // offers: state, location, the default mark and the input slots.
 #pragma once
 
-#include "platform/DeviceMode.h"
+#include "platform/printer/DeviceMode.h"
 
 #include <QList>
 #include <QString>

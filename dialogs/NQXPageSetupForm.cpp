@@ -2,9 +2,9 @@
 
 #include "dialogs/NQXPrinterSetupForm_p.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Canvas.h"
-#include "platform/ErrorHandling.h"
-#include "platform/Exception.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/widgets/ErrorHandling.h"
+#include "platform/object/Exception.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dialogs/NQXPrintPageDialog.h"
-#include "platform/DeviceMode.h"
+#include "platform/printer/DeviceMode.h"
 
 #include <QDialog>
 

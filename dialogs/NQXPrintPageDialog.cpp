@@ -7,8 +7,8 @@
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/DevNames.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/printer/DevNames.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/NQXTypes.h"
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 #include "preview/NQXPrintBaseDialog.h"
 
 #include <QRect>

@@ -1,10 +1,10 @@
 #include "dialogs/NQXPrintTemplateEditDlg.h"
 
 #include "foundation/NQXPrintConst.h"
-#include "platform/Exception.h"
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
-#include "platform/Strings.h"
+#include "platform/object/Exception.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/object/Strings.h"
 #include "preview/NQXFontImageList.h"
 #include "preview/NQXPrintResModule.h"
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/NQXCupsQueues_p.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // a device name and a device-mode block; the caller applies the result.
 #pragma once
 
-#include "platform/DeviceMode.h"
+#include "platform/printer/DeviceMode.h"
 
 #include <QDialog>
 #include <QList>

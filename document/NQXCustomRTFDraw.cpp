@@ -1,6 +1,6 @@
 #include "document/NQXCustomRTFDraw.h"
 
-#include "platform/NQXRichTextControl.h"
+#include "platform/richtext/NQXRichTextControl.h"
 
 TNQXRTFControl::TNQXRTFControl() : FControl(std::make_unique<TNQXRichTextControl>()) {}
 

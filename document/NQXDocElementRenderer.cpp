@@ -2,7 +2,7 @@
 
 #include "document/NQXDocModel.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 
 #include "document/NQXDocModel.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 namespace {
 

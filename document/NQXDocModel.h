@@ -10,7 +10,7 @@
 
 #include "document/NQXRect.h"
 #include "document/NQXTextAreaSettings.h"
-#include "platform/Strings.h"
+#include "platform/object/Strings.h"
 
 #include <memory>
 #include <optional>

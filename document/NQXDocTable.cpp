@@ -1,7 +1,7 @@
 #include "document/NQXDocTable.h"
 
-#include "platform/ClassInfo.h"
-#include "platform/PenBrush.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/graphics/PenBrush.h"
 
 TNQXTableCellFormat::TNQXTableCellFormat()
     : FTopBorderPen(std::make_unique<TPen>())

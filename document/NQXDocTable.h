@@ -7,7 +7,7 @@
 
 #include "document/NQXDocModel.h"
 #include "foundation/NQXMargins.h"
-#include "platform/PenBrush.h"
+#include "platform/graphics/PenBrush.h"
 
 class TNQXTableCellFormat : public TPersistent {
 public:

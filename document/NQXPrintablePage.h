@@ -5,7 +5,7 @@
 #pragma once
 
 #include "document/NQXRect.h"
-#include "platform/Persistent.h"
+#include "platform/object/Persistent.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "document/NQXCustomRTFDraw.h"
 #include "document/NQXDocModel.h"
 #include "document/NQXTextBlockRenderer.h"
-#include "platform/NQXRichTextControl.h"
+#include "platform/richtext/NQXRichTextControl.h"
 
 #include <QObject>
 

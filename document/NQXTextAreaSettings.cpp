@@ -1,8 +1,8 @@
 #include "document/NQXTextAreaSettings.h"
 
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/Font.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/graphics/Font.h"
 
 TNQXTextAreaSettings::TNQXTextAreaSettings() : FFont(std::make_unique<TFont>())
 {

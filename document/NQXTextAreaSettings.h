@@ -2,7 +2,7 @@
 // existing line breaks end lines, and whether the text is rich-text source.
 #pragma once
 
-#include "platform/Persistent.h"
+#include "platform/object/Persistent.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "document/NQXDocModel.h"
 #include "document/NQXPlainTextSplitter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QPainter>
 

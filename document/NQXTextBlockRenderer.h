@@ -3,7 +3,7 @@
 #pragma once
 
 #include "document/NQXDocElementRenderer.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <QHash>
 

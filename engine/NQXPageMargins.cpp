@@ -2,8 +2,8 @@
 
 #include "engine/NQXPrinterBase.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/Filer.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/object/Filer.h"
 
 #include <cmath>
 

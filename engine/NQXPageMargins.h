@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/NQXTypes.h"
-#include "platform/Persistent.h"
+#include "platform/object/Persistent.h"
 
 class TNQXPrinterBase;
 class TNQXPrinter;

@@ -2,9 +2,9 @@
 
 #include "engine/NQXPrinterBase.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/Filer.h"
-#include "platform/NQXRichTextControl.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/object/Filer.h"
+#include "platform/richtext/NQXRichTextControl.h"
 
 #include <QBuffer>
 #include <QTextBlock>

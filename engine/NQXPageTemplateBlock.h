@@ -6,7 +6,7 @@
 // for measuring and drawing), the field values and the Template proxy.
 #pragma once
 
-#include "platform/Strings.h"
+#include "platform/object/Strings.h"
 
 #include <QRect>
 

@@ -4,12 +4,12 @@
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Canvas.h"
-#include "platform/ClassInfo.h"
-#include "platform/Locale.h"
-#include "platform/Metafile.h"
-#include "platform/MetafileCanvas.h"
-#include "platform/Printer.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/printer/Locale.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileCanvas.h"
+#include "platform/printer/Printer.h"
 
 #include <QDate>
 #include <QTime>

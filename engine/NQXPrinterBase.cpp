@@ -1,10 +1,10 @@
 #include "engine/NQXPrinterBase.h"
 
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/DevNames.h"
-#include "platform/Locale.h"
-#include "platform/Printer.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/printer/DevNames.h"
+#include "platform/printer/Locale.h"
+#include "platform/printer/Printer.h"
 
 #include <algorithm>
 

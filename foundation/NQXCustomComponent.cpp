@@ -1,6 +1,6 @@
 #include "foundation/NQXCustomComponent.h"
 
-#include "platform/ClassInfo.h"
+#include "platform/object/ClassInfo.h"
 
 TNQXCustomComponent::TNQXCustomComponent(TComponent* AOwner)
     : TComponent(AOwner)

@@ -3,7 +3,7 @@
 // are told once, when the outermost batch ends.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/object/Component.h"
 
 #include <QString>
 

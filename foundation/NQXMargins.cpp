@@ -1,6 +1,6 @@
 #include "foundation/NQXMargins.h"
 
-#include "platform/ClassInfo.h"
+#include "platform/object/ClassInfo.h"
 
 TNQXMargins::TNQXMargins(int ALeft, int ATop, int ARight, int ABottom)
     : FTop(ATop)

@@ -2,7 +2,7 @@
 // draws on (inner cell margins, renderer content margins). Validates nothing.
 #pragma once
 
-#include "platform/Persistent.h"
+#include "platform/object/Persistent.h"
 
 #include <QRect>
 

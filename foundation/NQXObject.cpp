@@ -1,6 +1,6 @@
 #include "foundation/NQXObject.h"
 
-#include "platform/ClassInfo.h"
+#include "platform/object/ClassInfo.h"
 
 TNQXObject::TNQXObject(TPersistent* AOwner)
     : FOwner(AOwner)

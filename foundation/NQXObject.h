@@ -3,7 +3,7 @@
 // any number of BeginUpdate calls.
 #pragma once
 
-#include "platform/Persistent.h"
+#include "platform/object/Persistent.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // "NQXPrintConst", so a loaded translation replaces them without code changes.
 #pragma once
 
-#include "platform/Exception.h"
+#include "platform/object/Exception.h"
 
 #include <QString>
 #include <QVariant>

@@ -4,7 +4,7 @@
 // with its current printer information; nothing else converts on its own.
 #pragma once
 
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 
 #include <QRect>
 

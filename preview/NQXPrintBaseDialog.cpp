@@ -2,7 +2,7 @@
 
 #include "engine/NQXPrinterBase.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
+#include "platform/object/ClassInfo.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/ErrorHandling.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/widgets/ErrorHandling.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintStatusBar.h"
 #include "preview/NQXPrintToolBar.h"

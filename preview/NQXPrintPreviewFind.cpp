@@ -3,9 +3,9 @@
 #include "engine/NQXPrinter.h"
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ErrorHandling.h"
-#include "platform/Metafile.h"
-#include "platform/MetafileRecord_p.h"
+#include "platform/widgets/ErrorHandling.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileRecord_p.h"
 #include "preview/NQXPrintPreviewPanel.h"
 
 #include <QApplication>

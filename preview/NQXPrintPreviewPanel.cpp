@@ -4,7 +4,7 @@
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
 #include "foundation/NQXTypes.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 // helper is not owned.
 #pragma once
 
-#include "platform/ErrorHandling.h"
+#include "platform/widgets/ErrorHandling.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ErrorHandling.h"
+#include "platform/widgets/ErrorHandling.h"
 #include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewModeDlg.h"
 #include "preview/NQXPrintPreviewPanel.h"

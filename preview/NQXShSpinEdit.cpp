@@ -1,6 +1,6 @@
 #include "preview/NQXShSpinEdit.h"
 
-#include "platform/ErrorHandling.h"
+#include "platform/widgets/ErrorHandling.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

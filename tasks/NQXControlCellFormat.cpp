@@ -3,9 +3,9 @@
 #include "document/NQXTextAreaSettings.h"
 #include "engine/NQXPageMargins.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/Filer.h"
-#include "platform/PenBrush.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/object/Filer.h"
+#include "platform/graphics/PenBrush.h"
 #include "tasks/NQXControlPrintTasks.h"
 
 #include <cmath>

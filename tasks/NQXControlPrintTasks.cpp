@@ -7,10 +7,10 @@
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXMargins.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/ListView.h"
-#include "platform/PenBrush.h"
-#include "platform/StringGrid.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/widgets/ListView.h"
+#include "platform/graphics/PenBrush.h"
+#include "platform/widgets/StringGrid.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
+#include "platform/object/ClassInfo.h"
 
 namespace {
 constexpr const char* kUnit = "NQXCustomPrintTask";

@@ -2,7 +2,7 @@
 
 #include "document/NQXDocModel.h"
 #include "document/NQXPageLayout.h"
-#include "platform/ClassInfo.h"
+#include "platform/object/ClassInfo.h"
 
 TNQXLayoutRenderPrintTask::TNQXLayoutRenderPrintTask(TComponent* AOwner)
     : TNQXCustomPrintTask(AOwner)

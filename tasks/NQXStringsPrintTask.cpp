@@ -4,9 +4,9 @@
 #include "document/NQXSimpleDocLayout.h"
 #include "document/NQXTextAreaSettings.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ClassInfo.h"
-#include "platform/RtfWriter.h"
-#include "platform/Strings.h"
+#include "platform/object/ClassInfo.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/object/Strings.h"
 
 #include <QBuffer>
 

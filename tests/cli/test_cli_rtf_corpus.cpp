@@ -5,7 +5,7 @@
 #include "../support/TestSupport.h"
 #include "CliRun.h"
 
-#include "platform/RtfReader.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QDir>
 #include <QFile>

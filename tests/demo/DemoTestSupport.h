@@ -6,8 +6,8 @@
 #include "demo/DemoSupport.h"
 #include "demo/Form1.h"
 #include "engine/NQXPrinter.h"
-#include "platform/ErrorHandling.h"
-#include "platform/Printer.h"
+#include "platform/widgets/ErrorHandling.h"
+#include "platform/printer/Printer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "demo/CellFormatEditor.h"
 #include "demo/PenEditor.h"
 #include "document/NQXTextAreaSettings.h"
-#include "platform/Font.h"
-#include "platform/PenBrush.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PenBrush.h"
 #include "tasks/NQXControlPrintTasks.h"
 
 #include <QComboBox>

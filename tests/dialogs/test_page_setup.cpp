@@ -7,9 +7,9 @@
 #include "engine/NQXPageMargins.h"
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Canvas.h"
-#include "platform/Exception.h"
-#include "platform/Strings.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/object/Exception.h"
+#include "platform/object/Strings.h"
 #include "../support/TestSupport.h"
 
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "dialogs/NQXPrintTemplateEditDlg.h"
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Bitmap.h"
-#include "platform/NQXRichTextControl.h"
-#include "platform/Strings.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/richtext/NQXRichTextControl.h"
+#include "platform/object/Strings.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // and pictures still go to a real white image, so borders can be read back.
 #pragma once
 
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QHash>
 #include <QImage>

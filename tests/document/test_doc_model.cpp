@@ -2,7 +2,7 @@
 #include "document/NQXDocTable.h"
 #include "document/NQXPrintablePage.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
 #include "../support/TestSupport.h"
 

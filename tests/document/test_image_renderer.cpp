@@ -4,7 +4,7 @@
 #include "document/NQXDocImageRenderer.h"
 #include "document/NQXDocModel.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include "../support/TestSupport.h"
 

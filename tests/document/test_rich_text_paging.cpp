@@ -2,11 +2,11 @@
 #include "document/NQXDocModel.h"
 #include "document/NQXSimpleDocLayout.h"
 #include "document/NQXTextBlockRenderer.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Metafile.h"
-#include "platform/MetafileCanvas.h"
-#include "platform/NQXRichTextControl.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileCanvas.h"
+#include "platform/richtext/NQXRichTextControl.h"
 
 #include "../support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/NQXPrintRenderer.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "engine/NQXPrinterBase.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 
 #include <QLocale>
 

@@ -6,9 +6,9 @@
 #include "engine/NQXPrinter.h"
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Bitmap.h"
-#include "platform/Printer.h"
-#include "platform/StoredData.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/printer/Printer.h"
+#include "platform/object/StoredData.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Bitmap.h"
-#include "platform/NQXRichTextControl.h"
-#include "platform/Printer.h"
-#include "platform/StoredData.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/richtext/NQXRichTextControl.h"
+#include "platform/printer/Printer.h"
+#include "platform/object/StoredData.h"
 
 #include <QBuffer>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "foundation/NQXCustomComponent.h"
 #include "foundation/NQXMargins.h"
 #include "foundation/NQXObject.h"
-#include "platform/Exception.h"
+#include "platform/object/Exception.h"
 
 #include "../support/TestSupport.h"
 

@@ -17,10 +17,10 @@
 #include "document/NQXPageLayout.h"
 #include "document/NQXPrintablePage.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Canvas.h"
-#include "platform/Exception.h"
-#include "platform/Printer.h"
-#include "platform/Strings.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/object/Exception.h"
+#include "platform/printer/Printer.h"
+#include "platform/object/Strings.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // reads that back, and pages it with format ranges: no step may crash or hang,
 // the second reading must give the text of the first, and paging must cover
 // the text in order.
-#include "platform/Canvas.h"
-#include "platform/NQXRichTextControl.h"
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/richtext/NQXRichTextControl.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -5,12 +5,12 @@
 // A refusal is one of the suite's errors; nothing may crash or hang.
 #include "FuzzApplication.h"
 #include "engine/NQXPrinter.h"
-#include "platform/Canvas.h"
-#include "platform/Component.h"
-#include "platform/Exception.h"
-#include "platform/Printer.h"
-#include "platform/StoredData.h"
-#include "platform/StringGrid.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/object/Component.h"
+#include "platform/object/Exception.h"
+#include "platform/printer/Printer.h"
+#include "platform/object/StoredData.h"
+#include "platform/widgets/StringGrid.h"
 #include "tasks/NQXCustomPrintTask.h"
 
 #include <QApplication>

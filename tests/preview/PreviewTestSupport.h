@@ -5,9 +5,9 @@
 
 #include "engine/NQXPrinter.h"
 #include "engine/NQXPrinterHelper.h"
-#include "platform/Canvas.h"
-#include "platform/ErrorHandling.h"
-#include "platform/Printer.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/widgets/ErrorHandling.h"
+#include "platform/printer/Printer.h"
 
 #include <QStringList>
 

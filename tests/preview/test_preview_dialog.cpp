@@ -5,7 +5,7 @@
 #include "PreviewTestSupport.h"
 
 #include "foundation/NQXPrintConst.h"
-#include "platform/Strings.h"
+#include "platform/object/Strings.h"
 #include "preview/NQXPrintPreviewDlg.h"
 #include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewPanel.h"

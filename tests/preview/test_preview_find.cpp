@@ -4,8 +4,8 @@
 
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
-#include "platform/StringGrid.h"
-#include "platform/Strings.h"
+#include "platform/widgets/StringGrid.h"
+#include "platform/object/Strings.h"
 #include "preview/NQXPrintPreviewFind.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintToolBar.h"

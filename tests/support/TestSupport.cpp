@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/Exception.h"
+#include "platform/object/Exception.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

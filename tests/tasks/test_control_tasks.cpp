@@ -7,11 +7,11 @@
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXMargins.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/ListView.h"
-#include "platform/PenBrush.h"
-#include "platform/Printer.h"
-#include "platform/StoredData.h"
-#include "platform/StringGrid.h"
+#include "platform/widgets/ListView.h"
+#include "platform/graphics/PenBrush.h"
+#include "platform/printer/Printer.h"
+#include "platform/object/StoredData.h"
+#include "platform/widgets/StringGrid.h"
 #include "tasks/NQXControlPrintTasks.h"
 
 #include <QLocale>

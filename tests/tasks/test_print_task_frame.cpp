@@ -3,7 +3,7 @@
 #include "engine/NQXPageMargins.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 #include "tasks/NQXCustomPrintTask.h"
 
 #include <QLocale>

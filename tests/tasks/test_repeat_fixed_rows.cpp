@@ -6,9 +6,9 @@
 #include "document/NQXDocModel.h"
 #include "document/NQXDocTable.h"
 #include "engine/NQXPrinter.h"
-#include "platform/ListView.h"
-#include "platform/StoredData.h"
-#include "platform/StringGrid.h"
+#include "platform/widgets/ListView.h"
+#include "platform/object/StoredData.h"
+#include "platform/widgets/StringGrid.h"
 #include "tasks/NQXControlPrintTasks.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A program of someone else's: built against the installed headers and
 // library only, it prints three lines of text into one PDF page.
 #include <engine/NQXPrinter.h>
-#include <platform/PdfWriter.h>
-#include <platform/Printer.h>
-#include <platform/Strings.h>
+#include <platform/export/pdf/PdfWriter.h>
+#include <platform/printer/Printer.h>
+#include <platform/object/Strings.h>
 #include <tasks/NQXStringsPrintTask.h>
 
 #include <QApplication>

@@ -1,0 +1,304 @@
+#include "platform/graphics/Metafile.h"
+
+#include "platform/export/EmfWriter_p.h"
+#include "platform/object/Exception.h"
+#include "platform/graphics/MetafileRecord_p.h"
+#include "platform/export/pdf/PdfWriter.h"
+#include "platform/export/WmfWriter_p.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace {
+
+QRectF ItemBounds(const TMfItem& AItem, const TMfState& AState)
+{
+    const QRectF r = std::visit(
+        TOverloaded{
+            [](const TMfText& t) {
+                return QRectF(t.Baseline.x(), t.Baseline.y() - t.PixelSize, t.Width, t.PixelSize * 1.3);
+            },
+            [](const TMfLines& l) {
+                QRectF b;
+                for (const QLineF& line : l.Lines)
+                    b |= QRectF(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1);
+                return b;
+            },
+            [](const TMfRects& l) {
+                QRectF b;
+                for (const QRectF& rect : l.Rects)
+                    b |= rect.normalized();
+                return b;
+            },
+            [](const TMfPolygon& p) { return p.Points.boundingRect(); },
+            [](const TMfPath& p) { return p.Path.boundingRect(); },
+            [](const TMfPoints& p) { return QPolygonF(p.Points).boundingRect().adjusted(0, 0, 1, 1); },
+            [](const TMfImage& i) { return i.Target.normalized(); },
+        },
+        AItem);
+    const double half = AState.Pen.style() == Qt::NoPen ? 0.0 : AState.Pen.widthF() / 2;
+    return r.adjusted(-half, -half, half, half);
+}
+
+// The pen as drawn through ACombined: thinner than one device pixel becomes a
+// one-pixel cosmetic pen, so lines never vanish when a page is shrunk.
+QPen ReplayPen(const QPen& APen, const QTransform& ACombined)
+{
+    if (APen.style() == Qt::NoPen || APen.isCosmetic())
+        return APen;
+    const double scale = std::sqrt(std::fabs(ACombined.determinant()));
+    const double width = APen.widthF() <= 0 ? 1.0 : APen.widthF();
+    if (width * scale >= 1.0)
+        return APen;
+    QPen pen = APen;
+    pen.setCosmetic(true);
+    pen.setWidthF(1.0);
+    return pen;
+}
+
+void SaveThrough(const QString& AFileName, const std::function<QString(QIODevice&)>& AWrite)
+{
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, file.errorString()));
+    QString error;
+    try {
+        error = AWrite(file);
+    } catch (const EInOutError& e) {
+        // A writer's own message may only say that the device failed; the
+        // user needs the file's name and the system's reason.
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : e.Message();
+        file.cancelWriting();
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, reason));
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    // Writers that stream through the device (WMF, EMF, SVG) do not look at
+    // each write's result; a write the system cut short must still fail.
+    if (error.isEmpty() && (!file.flush() || file.error() != QFileDevice::NoError))
+        error = file.errorString();
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, error));
+    }
+    if (!file.commit())
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(AFileName, file.errorString()));
+}
+
+} // namespace
+
+QRectF TMetafileRecording::BoundingRect() const
+{
+    QRectF r;
+    for (const TMfRecord& rec : Records) {
+        QRectF b = rec.State->Transform.mapRect(ItemBounds(rec.Item, *rec.State));
+        if (rec.State->ClipEnabled)
+            b &= rec.State->ClipPath.boundingRect();
+        r |= b;
+    }
+    return r;
+}
+
+bool MfIsSimpleChar(QChar AChar)
+{
+    const ushort u = AChar.unicode();
+    if (u < 0x20)
+        return false;
+    if (u < 0x0300)
+        return u < 0x7f || (u >= 0xa0 && u != 0xad); // a soft hyphen shows only where a line breaks
+    if (u >= 0x0370 && u < 0x0483)
+        return true; // Greek, Cyrillic letters (no combining marks)
+    if (u >= 0x048a && u < 0x0530)
+        return true;
+    if (u >= 0x2010 && u < 0x2028)
+        return true; // dashes, quotes, bullets
+    if (u >= 0x2030 && u < 0x205f)
+        return true;
+    return u >= 0x20a0 && u < 0x20c0; // currency
+}
+
+QFont MfTextFont(const TMfText& AText, int ADeviceDpiY)
+{
+    QFont f = AText.Font;
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    f.setOverline(false);
+    // Points at the device's resolution: QPainter rescales pixel-sized fonts
+    // on printer-like devices.
+    f.setPointSizeF(std::max(0.01, AText.PixelSize) * 72.0 / (ADeviceDpiY > 0 ? ADeviceDpiY : 96));
+    if (AText.LetterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, AText.LetterSpacing);
+    if (AText.WordSpacing != 0)
+        f.setWordSpacing(AText.WordSpacing);
+    return f;
+}
+
+void MfPlay(const TMetafileRecording& ARecording, QPainter& APainter, const QTransform& AMap)
+{
+    if (ARecording.Records.empty())
+        return;
+    const QPaintDevice* device = APainter.device();
+    const int dpiY = device ? device->logicalDpiY() : 96;
+    const QTransform base = APainter.worldTransform();
+    const QTransform outer = AMap * base;
+    const QPainter::RenderHints targetHints = APainter.renderHints();
+
+    APainter.save();
+    APainter.save();
+    const TMfState* current = nullptr;
+    for (const TMfRecord& rec : ARecording.Records) {
+        const TMfState& s = *rec.State;
+        if (&s != current) {
+            const bool clipChanged = !current || current->ClipEnabled != s.ClipEnabled ||
+                                     (s.ClipEnabled && current->ClipPath != s.ClipPath);
+            if (clipChanged) {
+                // Back to the target's own clip, then this record's on top.
+                APainter.restore();
+                APainter.save();
+                if (s.ClipEnabled) {
+                    APainter.setWorldTransform(outer);
+                    APainter.setClipPath(s.ClipPath, Qt::IntersectClip);
+                }
+            }
+            const QTransform combined = s.Transform * outer;
+            APainter.setWorldTransform(combined);
+            APainter.setPen(ReplayPen(s.Pen, combined));
+            APainter.setBrush(s.Brush);
+            APainter.setBrushOrigin(s.BrushOrigin);
+            APainter.setOpacity(s.Opacity);
+            APainter.setRenderHints(targetHints | s.Hints);
+            current = &s;
+        }
+        std::visit(TOverloaded{
+                       [&](const TMfText& t) {
+                           APainter.setFont(MfTextFont(t, dpiY));
+                           const QPen pen = APainter.pen();
+                           APainter.setPen(QPen(t.Color));
+                           APainter.drawText(t.Baseline, t.Text);
+                           APainter.setPen(pen);
+                       },
+                       [&](const TMfLines& l) { APainter.drawLines(l.Lines); },
+                       [&](const TMfRects& r) { APainter.drawRects(r.Rects); },
+                       [&](const TMfPolygon& p) {
+                           if (p.Mode == QPaintEngine::PolylineMode)
+                               APainter.drawPolyline(p.Points);
+                           else
+                               APainter.drawPolygon(p.Points, p.Mode == QPaintEngine::WindingMode
+                                                                 ? Qt::WindingFill
+                                                                 : Qt::OddEvenFill);
+                       },
+                       [&](const TMfPath& p) { APainter.drawPath(p.Path); },
+                       [&](const TMfPoints& p) { APainter.drawPoints(QPolygonF(p.Points)); },
+                       [&](const TMfImage& i) { APainter.drawImage(i.Target, i.Image, i.Source); },
+                   },
+                   rec.Item);
+    }
+    APainter.restore();
+    APainter.restore();
+}
+
+TMetafile::TMetafile() = default;
+TMetafile::TMetafile(const TMetafile&) = default;
+TMetafile& TMetafile::operator=(const TMetafile&) = default;
+TMetafile::~TMetafile() = default;
+
+void TMetafile::SetWidth(int AValue)
+{
+    FWidth = std::max(0, AValue);
+}
+
+void TMetafile::SetHeight(int AValue)
+{
+    FHeight = std::max(0, AValue);
+}
+
+void TMetafile::SetPixelsPerInch(int ADpiX, int ADpiY)
+{
+    if (ADpiX <= 0 || ADpiY <= 0)
+        throw EAssertionFailed(
+            QStringLiteral("Assertion failure (Metafile, PixelsPerInch %1 x %2)").arg(ADpiX).arg(ADpiY));
+    FDpiX = ADpiX;
+    FDpiY = ADpiY;
+}
+
+bool TMetafile::Empty() const
+{
+    return !FRecording || FRecording->Records.empty();
+}
+
+void TMetafile::Clear()
+{
+    FRecording.reset();
+}
+
+void TMetafile::SetRecording(std::shared_ptr<const TMetafileRecording> ARecording)
+{
+    FRecording = std::move(ARecording);
+}
+
+void TMetafile::Play(QPainter& APainter, const QRect& ATargetPixels) const
+{
+    if (Empty() || FWidth <= 0 || FHeight <= 0 || ATargetPixels.width() <= 0 || ATargetPixels.height() <= 0)
+        return;
+    QTransform map;
+    map.translate(ATargetPixels.x(), ATargetPixels.y());
+    map.scale(double(ATargetPixels.width()) / FWidth, double(ATargetPixels.height()) / FHeight);
+    MfPlay(*FRecording, APainter, map);
+}
+
+QString TMetafile::WriteTo(QIODevice& AOut, const QString& AFormat) const
+{
+    static const TMetafileRecording empty;
+    const TMetafileRecording& rec = FRecording ? *FRecording : empty;
+    const QString suffix = AFormat.toLower();
+    const QSize size(FWidth, FHeight);
+
+    if (suffix == QLatin1String("wmf"))
+        return WriteWmf(rec, size, FDpiX, FDpiY, AOut);
+    if (suffix == QLatin1String("pdf")) {
+        TPdfWriter writer(AOut);
+        writer.AddPage(*this);
+        writer.Finish();
+        return QString();
+    }
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&AOut);
+        svg.setResolution(FDpiY);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return QStringLiteral("the SVG generator did not start");
+        Play(painter, QRect(QPoint(0, 0), size));
+        painter.end();
+        return QString();
+    }
+    if (suffix == QLatin1String("png")) {
+        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        if (image.isNull())
+            return QStringLiteral("out of memory for a %1 x %2 image").arg(FWidth).arg(FHeight);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(static_cast<int>(std::lround(FDpiX / 0.0254)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(FDpiY / 0.0254)));
+        {
+            QPainter painter(&image);
+            Play(painter, QRect(QPoint(0, 0), size));
+        }
+        return image.save(&AOut, "PNG") ? QString() : QStringLiteral("the PNG encoder failed");
+    }
+    return WriteEmf(rec, size, FDpiX, FDpiY, AOut);
+}
+
+void TMetafile::SaveToFile(const QString& AFileName) const
+{
+    const QString suffix = QFileInfo(AFileName).suffix();
+    SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteTo(AOut, suffix); });
+}

@@ -1,0 +1,40 @@
+// TMetafileCanvas: the recording canvas of a TMetafile.
+//
+// Everything drawn -- through the canvas calls or directly through Painter(),
+// QTextLayout and QTextDocument glyph runs included -- is recorded as vector
+// records: text as text with its font, lines with their pens, fills, images.
+// The reference device's resolution is what the recording device reports as
+// its dpi, so point sizes resolve to the reference device's pixels; the canvas
+// font's PixelsPerInch starts at the vertical one.
+//
+// The recording ends when the canvas is destroyed: the metafile's picture is
+// then replaced by what was recorded and its resolution set to the reference
+// device's. A metafile of size 0 takes the size of what was drawn (its bounding
+// box from the origin). The metafile must outlive the canvas.
+#pragma once
+
+#include "platform/graphics/Canvas.h"
+
+#include <memory>
+
+class TMetafile;
+class TMetafileRecorder;
+
+namespace printvane_detail {
+// Constructed before the TCanvas base so the painter exists when the canvas
+// binds to it.
+struct TMetafileRecorderHolder {
+    std::unique_ptr<TMetafileRecorder> FRecorder;
+};
+} // namespace printvane_detail
+
+class TMetafileCanvas : private printvane_detail::TMetafileRecorderHolder, public TCanvas {
+public:
+    TMetafileCanvas(TMetafile& AMetafile, int AReferenceDpiX, int AReferenceDpiY);
+    // Takes the reference resolution from another canvas (e.g. the printer's).
+    TMetafileCanvas(TMetafile& AMetafile, const TCanvas& AReference);
+    ~TMetafileCanvas() override;
+
+private:
+    TMetafile& FMetafile;
+};

@@ -1,0 +1,99 @@
+// The recording side of TMetafile: a paint device reporting the reference
+// device's resolution, whose paint engine turns every QPainter call into
+// TMetafileRecording records, and the recorder that owns device and painter.
+#pragma once
+
+#include "platform/graphics/MetafileRecord_p.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <QFontMetricsF>
+
+#include <array>
+#include <memory>
+
+class TMetafilePaintEngine final : public QPaintEngine {
+public:
+    TMetafilePaintEngine();
+
+    bool begin(QPaintDevice* ADevice) override;
+    bool end() override;
+    void updateState(const QPaintEngineState& AState) override;
+    Type type() const override { return QPaintEngine::User; }
+
+    void drawTextItem(const QPointF& APos, const QTextItem& AItem) override;
+    void drawLines(const QLineF* ALines, int ACount) override;
+    void drawRects(const QRectF* ARects, int ACount) override;
+    void drawPolygon(const QPointF* APoints, int ACount, PolygonDrawMode AMode) override;
+    void drawPath(const QPainterPath& APath) override;
+    void drawPoints(const QPointF* APoints, int ACount) override;
+    void drawPixmap(const QRectF& ATarget, const QPixmap& APixmap, const QRectF& ASource) override;
+    void drawImage(const QRectF& ATarget, const QImage& AImage, const QRectF& ASource,
+                   Qt::ImageConversionFlags AFlags) override;
+
+    // Character set stored with the following text runs (the canvas font's).
+    void SetTextCharset(quint8 ACharset) { FCharset = ACharset; }
+    // Records a run of simple text (see MfIsSimpleChar) in APainter's font
+    // and pen colour without shaping it: AWidth is its advance, measured by
+    // the caller character by character. The font has no decorations.
+    void RecordSimpleText(QPainter& APainter, const QPointF& ABaseline, const QString& AText, double AWidth);
+
+    // Hands the records over and starts an empty recording.
+    std::shared_ptr<TMetafileRecording> TakeRecording();
+
+private:
+    void Append(TMfItem&& AItem);
+    // AText's advance in the font replay draws it with, character by character.
+    double NaturalSimpleWidth(const TMfText& AText);
+    TMfState& EditState();
+
+    std::shared_ptr<TMetafileRecording> FRecording = std::make_shared<TMetafileRecording>();
+    std::shared_ptr<TMfState> FState = std::make_shared<TMfState>();
+    bool FStateShared = false; // FState is referenced by a record: copy before editing
+    bool FHasClip = false; // a clip path was set (it may be switched off)
+    int FDpiY = 96;
+    quint8 FCharset = 1;
+    int FPendingDecorations = 0; // lines QPainter still owes the last text run
+    bool FSwallowPoints = false;  // a state probe is being drawn
+    // Per-character advances of the last simple run's replay font.
+    QFont FNaturalFont;
+    double FNaturalPixelSize = 0;
+    std::unique_ptr<QFontMetricsF> FNaturalMetrics;
+    TMfLatinAdvances FNaturalLatin{};
+};
+
+class TMetafilePaintDevice final : public QPaintDevice {
+public:
+    TMetafilePaintDevice(QSize ASizePixels, int ADpiX, int ADpiY);
+    ~TMetafilePaintDevice() override;
+
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    int devType() const override { return QInternal::UnknownDevice; }
+    TMetafilePaintEngine& Engine() { return FEngine; }
+
+protected:
+    int metric(PaintDeviceMetric AMetric) const override;
+
+private:
+    mutable TMetafilePaintEngine FEngine;
+    QSize FSize;
+    int FDpiX;
+    int FDpiY;
+};
+
+// Owns the device and the painter active on it for one recording.
+class TMetafileRecorder {
+public:
+    TMetafileRecorder(QSize ASizePixels, int ADpiX, int ADpiY);
+    ~TMetafileRecorder();
+
+    QPainter& Painter() { return FPainter; }
+    // Ends the painter and returns what was recorded.
+    std::shared_ptr<TMetafileRecording> Finish();
+
+private:
+    TMetafilePaintDevice FDevice;
+    QPainter FPainter;
+};

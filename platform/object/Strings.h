@@ -1,0 +1,93 @@
+// Lists of text lines: the abstract TStrings and the stored TStringList.
+// Text() joins lines with CR LF; streams are UTF-8 on save and UTF-8 (falling
+// back to Latin-1 for bytes that are not UTF-8) on load.
+#pragma once
+
+#include "platform/object/Persistent.h"
+
+#include <QStringList>
+
+class QIODevice;
+
+class TStrings : public TPersistent {
+public:
+    virtual int Count() const = 0;
+    virtual QString Get(int AIndex) const = 0;
+    virtual void Put(int AIndex, const QString& AValue);
+    virtual void Insert(int AIndex, const QString& AValue) = 0;
+    virtual void Delete(int AIndex) = 0;
+    virtual void Clear() = 0;
+
+    QString operator[](int AIndex) const { return Get(AIndex); }
+    int Add(const QString& AValue);
+    void AddStrings(const TStrings& AStrings);
+    int IndexOf(const QString& AValue) const;
+    QStringList ToStringList() const;
+
+    // "name=value" entries.
+    QString Names(int AIndex) const;
+    QString ValueFromIndex(int AIndex) const;
+    QString Values(const QString& AName) const;
+    int IndexOfName(const QString& AName) const;
+
+    virtual QString Text() const;
+    virtual void SetText(const QString& AText);
+
+    virtual void LoadFromStream(QIODevice& AStream);
+    virtual void SaveToStream(QIODevice& AStream) const;
+
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    void Assign(const TPersistent* ASource) override;
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+    static const QString LineBreak; // CR LF
+
+protected:
+    // Told when the outermost update begins (true) and ends (false).
+    virtual void SetUpdateState(bool AUpdating);
+
+private:
+    int FUpdateCount = 0;
+};
+
+class TStringList : public TStrings {
+public:
+    TStringList() = default;
+    explicit TStringList(const QStringList& ALines);
+
+    int Count() const override { return static_cast<int>(FList.size()); }
+    QString Get(int AIndex) const override;
+    void Put(int AIndex, const QString& AValue) override;
+    void Insert(int AIndex, const QString& AValue) override;
+    void Delete(int AIndex) override;
+    void Clear() override;
+    void SetText(const QString& AText) override;
+    void LoadFromStream(QIODevice& AStream) override;
+
+    // Told once per change, or once at the end of an update batch.
+    void SetOnChange(TNotifyEvent AEvent) { FOnChange = std::move(AEvent); }
+
+    const TClassInfo& ClassInfo() const override;
+    static const TClassInfo& StaticClassInfo();
+
+protected:
+    void SetUpdateState(bool AUpdating) override;
+    virtual void Changed();
+
+private:
+    void CheckIndex(int AIndex, int AMax) const;
+
+    QStringList FList;
+    TNotifyEvent FOnChange;
+    bool FChangedWhileUpdating = false;
+};
+
+// Splits text at CR LF, LF or CR; a final line break adds no empty line.
+QStringList SplitLines(const QString& AText);
+
+// Decodes bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
+QString DecodeText(const QByteArray& ABytes);
