@@ -143,29 +143,32 @@ awk -F'\t' -v base="$base" -v basecpu="$basecpu" '{
 # run; --count within 1.5 times enscript, memory as above; the CSV in at
 # most 0.5 s and under 60 MB.
 echo
-echo "| work | printvane | peer | ratio to the peer | goal | met |"
+# The goals are for wall time; on a shared machine the CPU time's ratio
+# (user + system) is given beside it, the steadier of the two.
+echo "| work | printvane | peer | ratio to the peer, wall (CPU) | goal | met |"
 echo "|---|---|---|---|---|---|"
 awk -F'\t' -v bytes="$text_bytes" '
-  { wall[$1] = $3; rss[$1] = $5 * 1024; have[$1] = 1 }
+  { wall[$1] = $3; cpu[$1] = $4; rss[$1] = $5 * 1024; have[$1] = 1 }
+  function ratio(a, b) { return sprintf("%.1f x (%.1f x)", wall[a] / wall[b], cpu[b] > 0 ? cpu[a] / cpu[b] : 0) }
   function mb(b) { return sprintf("%d MB", b / 1048576) }
   function verdict(ok) { return ok ? "yes" : "**no**" }
   END {
     per = have["oneline"] ? (rss["text"] - rss["oneline"]) / bytes : -1
     cper = have["oneline"] ? (rss["count"] - rss["oneline"]) / bytes : -1
     if (have["enscript"]) {
-      printf "| text -> PDF, wall | %.2f s | enscript %.2f s | %.1f x | <= 3 x enscript | %s |\n",
-        wall["text"], wall["enscript"], wall["text"] / wall["enscript"], verdict(wall["text"] <= 3 * wall["enscript"])
+      printf "| text -> PDF, wall | %.2f s (CPU %.2f s) | enscript %.2f s (CPU %.2f s) | %s | <= 3 x enscript | %s |\n",
+        wall["text"], cpu["text"], wall["enscript"], cpu["enscript"], ratio("text", "enscript"), verdict(wall["text"] <= 3 * wall["enscript"])
       printf "| text -> PDF, peak memory | %s; %s for one line: %.1f bytes per input byte above it | enscript %s | %.1f x | <= 2.5 bytes per input byte above the one-line run | %s |\n",
         mb(rss["text"]), mb(rss["oneline"]), per, mb(rss["enscript"]), rss["text"] / rss["enscript"], verdict(per >= 0 && per <= 2.5)
-      printf "| `--count` | %.2f s, %s (%.1f bytes per input byte above one line) | enscript %.2f s | %.1f x | <= 1.5 x enscript, memory as above | %s |\n",
-        wall["count"], mb(rss["count"]), cper, wall["enscript"], wall["count"] / wall["enscript"],
+      printf "| `--count` | %.2f s (CPU %.2f s), %s (%.1f bytes per input byte above one line) | enscript %.2f s (CPU %.2f s) | %s | <= 1.5 x enscript, memory as above | %s |\n",
+        wall["count"], cpu["count"], mb(rss["count"]), cper, wall["enscript"], cpu["enscript"], ratio("count", "enscript"),
         verdict(wall["count"] <= 1.5 * wall["enscript"] && cper >= 0 && cper <= 2.5)
     } else {
       print "| text rows | | enscript not installed | | | |"
     }
-    printf "| CSV 10,000 x 8 -> PDF | %.2f s, %s | %s | %s | <= 0.5 s and < 60 MB | %s |\n",
-      wall["csv"], mb(rss["csv"]),
-      have["calc"] ? sprintf("LibreOffice Calc %.2f s, %s", wall["calc"], mb(rss["calc"])) : "LibreOffice Calc not installed",
-      have["calc"] ? sprintf("%.2f x", wall["csv"] / wall["calc"]) : "",
+    printf "| CSV 10,000 x 8 -> PDF | %.2f s (CPU %.2f s), %s | %s | %s | <= 0.5 s and < 60 MB | %s |\n",
+      wall["csv"], cpu["csv"], mb(rss["csv"]),
+      have["calc"] ? sprintf("LibreOffice Calc %.2f s (CPU %.2f s), %s", wall["calc"], cpu["calc"], mb(rss["calc"])) : "LibreOffice Calc not installed",
+      have["calc"] ? ratio("csv", "calc") : "",
       verdict(wall["csv"] <= 0.5 && rss["csv"] < 60 * 1048576)
   }' "$results"
