@@ -3,7 +3,9 @@
 # to print text: GNU enscript and a2ps (text to PostScript), paps (Pango,
 # text to PostScript) and the toolkit's own QTextDocument printing to PDF
 # (bench/peers). Same 10 MB text, A4, 10-point monospaced font, whole
-# process; then a CSV of 10,000 rows x 8 columns to PDF.
+# process; then a CSV of 10,000 rows x 8 columns to PDF, beside LibreOffice
+# Calc's conversion of it. Last, the four goals of the tool's speed and
+# memory, each beside its peer measured in the same run.
 #
 #   bench/compare_peers.sh [--build DIR] [--runs N] [--skip-slow]
 #
@@ -33,7 +35,7 @@ done
 
 ensure_tools() {
   local missing=() p
-  for p in enscript a2ps paps hyperfine time; do
+  for p in enscript a2ps paps hyperfine time libreoffice-calc-nogui; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -42,6 +44,7 @@ ensure_tools() {
       { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }
   else
     echo "compare: missing ${missing[*]} (as root: apt-get install ${missing[*]}); those rows are left out" >&2
+    return 0
   fi
 }
 
@@ -52,46 +55,16 @@ build_programs() {
   cmake --build "$build" --target printvane_cli qt_textdocument_pdf >/dev/null
 }
 
-# 10 MB of words: most lines fit a printed line, one in ten is a paragraph
-# that wraps over several. Same seed, same file.
-make_text() {
-  awk 'BEGIN {
-    srand(20240611)
-    split("the of printing page layout a margin renderer table is text width column and to preview header footer line wrap document in part cell", w, " ")
-    n = 24; bytes = 0
-    while (bytes < 10000000) {
-      target = (int(rand() * 10) == 0) ? 100 + int(rand() * 201) : 5 + int(rand() * 61)
-      line = ""
-      while (length(line) < target) {
-        if (line != "") line = line ((int(rand() * 7) == 0) ? ", " : " ")
-        line = line w[1 + int(rand() * n)]
-      }
-      print line
-      bytes += length(line) + 1
-    }
-  }' > "$1"
-}
-
-make_csv() {
-  awk 'BEGIN {
-    srand(7)
-    print "Id,Name,Category,Quantity,Price,Total,Date,Note"
-    split("north south east west", region, " ")
-    for (i = 1; i <= 10000; i++) {
-      q = 1 + int(rand() * 500); p = (1 + int(rand() * 99999)) / 100
-      printf "%d,Item %d,\"Group %d, %s\",%d,%.2f,%.2f,2024-%02d-%02d,\"note for row %d\"\n",
-        i, i, 1 + int(rand() * 40), region[1 + int(rand() * 4)], q, p, q * p, 1 + int(rand() * 12), 1 + int(rand() * 28), i
-    }
-  }' > "$1"
-}
+# shellcheck source=bench/inputs.sh
+source "$here/bench/inputs.sh"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# name, n, command...: prints "name<TAB>median wall s<TAB>cpu s<TAB>peak MB<TAB>runs".
+# key, name, n, command...: prints "key<TAB>name<TAB>median wall s<TAB>cpu s<TAB>peak KB<TAB>runs".
 # CPU time (user + system) is given beside the wall time: on a shared
 # machine it is the steadier of the two.
 measure() {
-  local name=$1 n=$2; shift 2
+  local key=$1 name=$2 n=$3; shift 3
   local wall cpu rss log
   log=$(mktemp)
   if command -v hyperfine >/dev/null && [ "$n" -gt 1 ]; then
@@ -110,7 +83,7 @@ measure() {
   /usr/bin/time -f "%M" -o "$log" "$@" >/dev/null 2>&1
   rss=$(tail -1 "$log")
   rm -f "$log"
-  printf '%s\t%.2f\t%.2f\t%.0f\t%s\n' "$name" "$wall" "$cpu" "$((rss / 1024))" "$n"
+  printf '%s\t%s\t%.2f\t%.2f\t%d\t%s\n' "$key" "$name" "$wall" "$cpu" "$rss" "$n"
 }
 
 ensure_tools
@@ -119,37 +92,83 @@ cli="$build/cli/printvane"
 qtpeer="$build/bench/peers/qt_textdocument_pdf"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-make_text "$work/big.txt"
-make_csv "$work/big.csv"
+make_text "$work/big.txt" 10000000
+make_csv "$work/big.csv" 10000
+echo "one line" > "$work/one.txt"
 export QT_QPA_PLATFORM=offscreen
+# LibreOffice's profile of its own, made before the timed runs.
+calc=()
+if command -v soffice >/dev/null && dpkg-query -W -f='${Status}' libreoffice-calc-nogui 2>/dev/null | grep -q "install ok installed"; then
+  calc=(soffice "-env:UserInstallation=file://$work/lo-profile" --headless --convert-to pdf --outdir "$work/lo" "$work/big.csv")
+  "${calc[@]}" >/dev/null 2>&1 || calc=()
+fi
 
 slow_runs=$runs
 [ "$skip_slow" = 1 ] && slow_runs=1
 
 results=$work/results
 {
-  measure "printvane big.txt -o big.pdf" "$runs" "$cli" "$work/big.txt" -o "$work/pv.pdf"
-  measure "printvane --count big.txt" "$runs" "$cli" --count "$work/big.txt"
+  measure text "printvane big.txt -o big.pdf" "$runs" "$cli" "$work/big.txt" -o "$work/pv.pdf"
+  measure count "printvane --count big.txt" "$runs" "$cli" --count "$work/big.txt"
+  measure oneline "printvane one-line.txt -o one.pdf" "$runs" "$cli" "$work/one.txt" -o "$work/one.pdf"
   command -v enscript >/dev/null &&
-    measure "enscript (PostScript)" "$runs" enscript -q -M A4 -f Courier10 -o "$work/en.ps" "$work/big.txt"
+    measure enscript "enscript (PostScript)" "$runs" enscript -q -M A4 -f Courier10 -o "$work/en.ps" "$work/big.txt"
   command -v a2ps >/dev/null &&
-    measure "a2ps (PostScript)" "$runs" a2ps -q -1 --medium=A4 --font-size=10points -o "$work/a2.ps" "$work/big.txt"
+    measure a2ps "a2ps (PostScript)" "$runs" a2ps -q -1 --medium=A4 --font-size=10points -o "$work/a2.ps" "$work/big.txt"
   command -v paps >/dev/null &&
-    measure "paps (PostScript)" "$slow_runs" sh -c "paps --paper=a4 --font='Monospace 10' '$work/big.txt' > '$work/paps.ps'"
-  measure "Qt QTextDocument to PDF" "$slow_runs" "$qtpeer" "$work/big.txt" "$work/qt.pdf"
-  measure "printvane big.csv -o big.pdf (10,000 x 8)" "$runs" "$cli" "$work/big.csv" -o "$work/pvcsv.pdf"
+    measure paps "paps (PostScript)" "$slow_runs" sh -c "paps --paper=a4 --font='Monospace 10' '$work/big.txt' > '$work/paps.ps'"
+  measure qt "Qt QTextDocument to PDF" "$slow_runs" "$qtpeer" "$work/big.txt" "$work/qt.pdf"
+  measure csv "printvane big.csv -o big.pdf (10,000 x 8)" "$runs" "$cli" "$work/big.csv" -o "$work/pvcsv.pdf"
+  [ ${#calc[@]} -eq 0 ] ||
+    measure calc "LibreOffice Calc to PDF (10,000 x 8)" "$slow_runs" "${calc[@]}"
   [ "$skip_slow" = 1 ] ||
-    measure "Qt QTextTable to PDF (10,000 x 8)" 1 "$qtpeer" --csv "$work/big.csv" "$work/qtcsv.pdf"
+    measure qtcsv "Qt QTextTable to PDF (10,000 x 8)" 1 "$qtpeer" --csv "$work/big.csv" "$work/qtcsv.pdf"
 } > "$results"
 
-base=$(awk -F'\t' 'NR == 1 { print $2 }' "$results")
-basecpu=$(awk -F'\t' 'NR == 1 { print $3 }' "$results")
-echo "Input: $(wc -c < "$work/big.txt") bytes of text, $(wc -l < "$work/big.txt") lines; $(wc -l < "$work/big.csv") CSV lines"
+base=$(awk -F'\t' '$1 == "text" { print $3 }' "$results")
+basecpu=$(awk -F'\t' '$1 == "text" { print $4 }' "$results")
+text_bytes=$(wc -c < "$work/big.txt")
+echo "Input: $text_bytes bytes of text, $(wc -l < "$work/big.txt") lines; $(wc -l < "$work/big.csv") CSV lines"
 echo "printvane: $("$cli" --count "$work/big.txt") pages of text, $("$cli" --count "$work/big.csv") pages of table"
 echo "Load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 echo
 echo "| command | median wall time | CPU time | peak memory | runs | wall / printvane's | CPU / printvane's |"
 echo "|---|---|---|---|---|---|---|"
 awk -F'\t' -v base="$base" -v basecpu="$basecpu" '{
-  printf "| %s | %.2f s | %.2f s | %d MB | %d | %.2f | %.2f |\n", $1, $2, $3, $4, $5,
-    (base > 0 ? $2 / base : 0), (basecpu > 0 ? $3 / basecpu : 0) }' "$results"
+  printf "| %s | %.2f s | %.2f s | %d MB | %d | %.2f | %.2f |\n", $2, $3, $4, $5 / 1024, $6,
+    (base > 0 ? $3 / base : 0), (basecpu > 0 ? $4 / basecpu : 0) }' "$results"
+
+# The goals, each beside its peer in this run: text to PDF within 3 times
+# enscript's time and 2.5 bytes of memory per input byte above a one-line
+# run; --count within 1.5 times enscript, memory as above; the CSV in at
+# most 0.5 s and under 60 MB.
+echo
+# The goals are for wall time; on a shared machine the CPU time's ratio
+# (user + system) is given beside it, the steadier of the two.
+echo "| work | printvane | peer | ratio to the peer, wall (CPU) | goal | met |"
+echo "|---|---|---|---|---|---|"
+awk -F'\t' -v bytes="$text_bytes" '
+  { wall[$1] = $3; cpu[$1] = $4; rss[$1] = $5 * 1024; have[$1] = 1 }
+  function ratio(a, b) { return sprintf("%.1f x (%.1f x)", wall[a] / wall[b], cpu[b] > 0 ? cpu[a] / cpu[b] : 0) }
+  function mb(b) { return sprintf("%d MB", b / 1048576) }
+  function verdict(ok) { return ok ? "yes" : "**no**" }
+  END {
+    per = have["oneline"] ? (rss["text"] - rss["oneline"]) / bytes : -1
+    cper = have["oneline"] ? (rss["count"] - rss["oneline"]) / bytes : -1
+    if (have["enscript"]) {
+      printf "| text -> PDF, wall | %.2f s (CPU %.2f s) | enscript %.2f s (CPU %.2f s) | %s | <= 3 x enscript | %s |\n",
+        wall["text"], cpu["text"], wall["enscript"], cpu["enscript"], ratio("text", "enscript"), verdict(wall["text"] <= 3 * wall["enscript"])
+      printf "| text -> PDF, peak memory | %s; %s for one line: %.1f bytes per input byte above it | enscript %s | %.1f x | <= 2.5 bytes per input byte above the one-line run | %s |\n",
+        mb(rss["text"]), mb(rss["oneline"]), per, mb(rss["enscript"]), rss["text"] / rss["enscript"], verdict(per >= 0 && per <= 2.5)
+      printf "| `--count` | %.2f s (CPU %.2f s), %s (%.1f bytes per input byte above one line) | enscript %.2f s (CPU %.2f s) | %s | <= 1.5 x enscript, memory as above | %s |\n",
+        wall["count"], cpu["count"], mb(rss["count"]), cper, wall["enscript"], cpu["enscript"], ratio("count", "enscript"),
+        verdict(wall["count"] <= 1.5 * wall["enscript"] && cper >= 0 && cper <= 2.5)
+    } else {
+      print "| text rows | | enscript not installed | | | |"
+    }
+    printf "| CSV 10,000 x 8 -> PDF | %.2f s (CPU %.2f s), %s | %s | %s | <= 0.5 s and < 60 MB | %s |\n",
+      wall["csv"], cpu["csv"], mb(rss["csv"]),
+      have["calc"] ? sprintf("LibreOffice Calc %.2f s (CPU %.2f s), %s", wall["calc"], cpu["calc"], mb(rss["calc"])) : "LibreOffice Calc not installed",
+      have["calc"] ? ratio("csv", "calc") : "",
+      verdict(wall["csv"] <= 0.5 && rss["csv"] < 60 * 1048576)
+  }' "$results"

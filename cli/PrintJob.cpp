@@ -6,16 +6,17 @@
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
+#include "foundation/NQXTranslations.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
 #include "platform/printer/Printer.h"
-#include "platform/widgets/StringGrid.h"
 #include "platform/object/Strings.h"
 #include "document/NQXDocModel.h"
 #include "document/NQXDocTable.h"
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QRegularExpression>
@@ -51,13 +52,13 @@ const QStringList& DefaultFooterRtf()
 }
 
 void SetUpBlock(TNQXPageTemplateBlock& ABlock, bool AHidden, const QString& AFile, const QStringList& ADefault,
-                const QString& ARole)
+                const QString& AShownAs)
 {
     if (AHidden) {
         ABlock.SetVisible(false);
         return;
     }
-    const TStringList lines(AFile.isEmpty() ? ADefault : LoadTemplate(AFile, ARole));
+    const TStringList lines(AFile.isEmpty() ? ADefault : LoadTemplate(AFile, AShownAs));
     ABlock.SetTemplate(&lines);
 }
 
@@ -203,9 +204,9 @@ void CheckPrinterHasPaper(TPrinter& ADevice, const TPaperOption& APaper)
     QStringList sizes;
     for (const QPageSize& size : info.supportedPageSizes())
         sizes << size.name();
-    throw TCliError(QStringLiteral("the printer '%1' has no paper %2 (it has: %3)")
+    throw TCliError(QCoreApplication::translate("printvane", "the printer '%1' has no paper %2 (it has: %3)")
                         .arg(name, APaper.Name,
-                             sizes.isEmpty() ? QStringLiteral("none listed") : sizes.join(QStringLiteral(", "))));
+                             sizes.isEmpty() ? QCoreApplication::translate("printvane", "none listed") : sizes.join(QStringLiteral(", "))));
 }
 
 // A cell that reads as a number: digits with sign, separators, decimals,
@@ -217,21 +218,46 @@ bool IsNumber(const QString& AText)
     return number.match(AText.trimmed()).hasMatch();
 }
 
-// The grid task, with the columns' widths and alignment the tool chose.
-class TToolGridPrintTask : public TNQXStringGridPrintTask {
+// The table task of the tool: the rows read become the table's cells
+// straight, the first row the fixed (header) row, with the columns' widths
+// and alignment the tool chose. A grid control in between would hold every
+// cell once more, as an item of its own.
+class TToolTablePrintTask : public TNQXTabularControlPrintTask {
 public:
-    using TNQXStringGridPrintTask::TNQXStringGridPrintTask;
+    using TNQXTabularControlPrintTask::TNQXTabularControlPrintTask;
+    std::vector<QStringList> Rows;         // the cells' texts, shared with the table's cells
+    int ColumnCount = 0;                   // the widest row's
     std::vector<int> ColumnWidthsPixels;   // empty: equal columns
     std::vector<bool> RightAlignedColumns; // body cells only
 
 protected:
     void CreateDocument() override
     {
-        TNQXStringGridPrintTask::CreateDocument();
-        const auto& children = FDocument->ChildElements();
-        auto* table = children.empty() ? nullptr : dynamic_cast<TNQXDocTable*>(children.front().get());
-        if (!table)
-            return;
+        TNQXTabularControlPrintTask::CreateDocument();
+        auto owned = std::make_unique<TNQXDocTable>();
+        TNQXDocTable* table = owned.get();
+        table->SetLeft(0);
+        table->SetColCount(ColumnCount);
+        table->SetRowCount(int(Rows.size()));
+        ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
+        const int fixedRows = Rows.empty() ? 0 : 1;
+        if (RepeatFixedRows())
+            table->SetRepeatedRowCount(fixedRows);
+        auto fixed = std::make_shared<TNQXTableCellFormat>();
+        ApplyCellFormat(fixed.get(), &FixedCellFormat());
+        for (int r = 0; r < table->RowCount(); ++r) {
+            const QStringList& row = Rows[size_t(r)];
+            for (int c = 0; c < table->ColCount(); ++c) {
+                TNQXTableCell* cell = table->GetCell(r, c);
+                if (c < row.size())
+                    cell->Strings().SetText(row[c]);
+                if (r < fixedRows) {
+                    cell->SetHasSpecialFormat(true);
+                    cell->ShareCellFormat(fixed);
+                }
+            }
+        }
+        FDocument->AddChildElement(std::move(owned));
         // Rows as tall as their text: a table read from a file is dense.
         table->SetCellsEndWithLineBreak(false);
         if (int(ColumnWidthsPixels.size()) == table->ColCount()) {
@@ -239,6 +265,10 @@ protected:
             for (int c = 0; c < table->ColCount(); ++c)
                 table->GetColumn(c)->SetWidth(ColumnWidthsPixels[size_t(c)]);
         }
+        // Every right-aligned body cell points at one format.
+        auto right = std::make_shared<TNQXTableCellFormat>();
+        right->Assign(&table->DefaultCellFormat());
+        right->TextFormat().SetAlign(laRight);
         for (int c = 0; c < table->ColCount() && c < int(RightAlignedColumns.size()); ++c) {
             if (!RightAlignedColumns[size_t(c)])
                 continue;
@@ -247,8 +277,7 @@ protected:
                 if (cell->HasSpecialFormat())
                     continue;
                 cell->SetHasSpecialFormat(true);
-                cell->SetCellFormat(table->DefaultCellFormat());
-                cell->CellFormat().TextFormat().SetAlign(laRight);
+                cell->ShareCellFormat(right);
             }
         }
     }
@@ -288,12 +317,11 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
         // The grid is rectangular: every row gets the widest row's columns.
         const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.size());
         if (cells > kMaxTableCells)
-            throw TCliError(QStringLiteral("the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
+            throw TCliError(QCoreApplication::translate("printvane", "the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
                                            "printvane lays out")
                                 .arg(AInput.Rows.size())
                                 .arg(FColumns)
-                                .arg(QLocale(QLocale::English).toString(cells),
-                                     QLocale(QLocale::English).toString(kMaxTableCells)));
+                                .arg(NQXTranslationLocale().toString(cells), NQXTranslationLocale().toString(kMaxTableCells)));
         FLineLengths.reserve(AInput.Rows.size());
         for (const QStringList& row : AInput.Rows) {
             qsizetype longest = 0;
@@ -302,9 +330,22 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
             FLineLengths.push_back(longest);
         }
     } else if (!FIsRtf) {
-        FLineLengths.reserve(size_t(AInput.Lines.size()));
-        for (const QString& line : AInput.Lines)
-            FLineLengths.push_back(line.size() + line.count(u'\t') * qsizetype(FTabSize - 1));
+        // Lines as the task splits them: at CR LF, LF or CR.
+        const QStringView text(AInput.Text);
+        qsizetype length = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'\r' || c == u'\n') {
+                FLineLengths.push_back(length);
+                length = 0;
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                continue;
+            }
+            length += c == u'\t' ? qsizetype(FTabSize) : 1;
+        }
+        if (length > 0)
+            FLineLengths.push_back(length);
     }
 }
 
@@ -313,7 +354,6 @@ TPrintJob::~TPrintJob()
     if (FTask && FTask->PagesPrepared())
         FTask->FinalizePages();
     FTask.reset();
-    FGrid.reset();
 }
 
 void TPrintJob::SelectDevice(const TCliOptions& AOptions)
@@ -323,14 +363,14 @@ void TPrintJob::SelectDevice(const TCliOptions& AOptions)
         device.SelectFileDevice(kFileResolutionDpi);
     } else if (!AOptions.PrinterName.isEmpty()) {
         if (!device.Printers().contains(AOptions.PrinterName)) {
-            const QString installed = device.Printers().isEmpty() ? QStringLiteral("none is installed")
-                                                                  : QStringLiteral("installed: ") +
+            const QString installed = device.Printers().isEmpty() ? QCoreApplication::translate("printvane", "none is installed")
+                                                                  : QCoreApplication::translate("printvane", "installed: ") +
                                                                         device.Printers().join(QStringLiteral(", "));
-            throw TCliError(QStringLiteral("no printer named '%1' (%2)").arg(AOptions.PrinterName, installed));
+            throw TCliError(QCoreApplication::translate("printvane", "no printer named '%1' (%2)").arg(AOptions.PrinterName, installed));
         }
         device.SetPrinter(AOptions.PrinterName, QString(), QString(), QByteArray());
     } else if (device.PrinterIndex() < 0) {
-        throw TCliError(QStringLiteral("no default printer: none is installed, or name one with -P NAME"));
+        throw TCliError(QCoreApplication::translate("printvane", "no default printer: none is installed, or name one with -P NAME"));
     }
     if (AOptions.Print)
         device.SetCopies(AOptions.Copies);
@@ -368,40 +408,27 @@ void TPrintJob::SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTi
         FPrinter->Margins().SetMarginRect(m);
     }
     FPrinter->SetTitle(AOptions.Title.value_or(ADefaultTitle));
-    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf(), QStringLiteral("header"));
-    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf(), QStringLiteral("footer"));
+    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf(),
+               QCoreApplication::translate("printvane", "header file %1"));
+    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf(),
+               QCoreApplication::translate("printvane", "footer file %1"));
 }
 
 void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
 {
     TComponentPtr<TNQXStringsPrintTask> task(new TNQXStringsPrintTask(nullptr));
-    const TStringList lines(AInput.Lines);
-    task->SetLines(&lines);
+    // The task's lines are stretches of the one text, shared.
+    task->Lines().SetText(AInput.Text);
     ApplyText(task->FormatOptions(), AOptions, FFont);
     task->FormatOptions().SetIsRTF(AInput.Type == TInputType::Rtf);
     FTask.reset(task.release());
 }
 
-void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
+void TPrintJob::CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInput)
 {
     const int columns = FColumns;
-    const int rows = int(AInput.Rows.size());
 
-    // Header looks are applied once, after the cells are in: the grid's own
-    // per-cell setter refreshes every cell's look each time.
-    FGrid.reset(new TStringGrid(nullptr));
-    FGrid->SetFixedCols(0);
-    FGrid->SetFixedRows(0);
-    FGrid->setColumnCount(columns);
-    FGrid->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        const QStringList& row = AInput.Rows[size_t(r)];
-        for (int c = 0; c < row.size(); ++c)
-            FGrid->setItem(r, c, new QTableWidgetItem(row[c])); // owned by the grid
-    }
-    FGrid->SetFixedRows(rows > 0 ? 1 : 0);
-
-    TComponentPtr<TToolGridPrintTask> task(new TToolGridPrintTask(nullptr));
+    TComponentPtr<TToolTablePrintTask> task(new TToolTablePrintTask(nullptr));
     task->ColumnWidthsPixels = FColumnWidthsPixels;
     if (!AOptions.Align) {
         // Numbers right-aligned, as in a spreadsheet: a column whose body
@@ -422,6 +449,8 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
             task->RightAlignedColumns[size_t(c)] = numbers && !others;
         }
     }
+    task->ColumnCount = columns;
+    task->Rows = std::move(AInput.Rows);
     if (AOptions.Units)
         task->SetUnits(*AOptions.Units);
     const TFontOption& font = FFont;
@@ -436,7 +465,6 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, const TLoadedInput&
         format->SetMarginBottom(0.5 * mm);
     }
     task->SetRepeatFixedRows(true);
-    task->SetGrid(FGrid.get());
     FTask.reset(task.release());
 }
 
@@ -485,10 +513,10 @@ void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vect
         const auto mm = [ADpi](qint64 APixels) {
             return QString::number(std::lround(APixels * kMillimetersPerInch / std::max(1, ADpi)));
         };
-        FNote = QStringLiteral("the table needs %1 mm across, the page has %2 mm: %3")
+        FNote = QCoreApplication::translate("printvane", "the table needs %1 mm across, the page has %2 mm: %3")
                     .arg(mm(needSum), mm(ABodyPixels),
-                         FLandscape ? QStringLiteral("cells wrap (a smaller --font or --paper fits more)")
-                                    : QStringLiteral("cells wrap (--landscape fits more)"));
+                         FLandscape ? QCoreApplication::translate("printvane", "cells wrap (a smaller --font or --paper fits more)")
+                                    : QCoreApplication::translate("printvane", "cells wrap (--landscape fits more)"));
     }
 }
 
@@ -496,7 +524,7 @@ void TPrintJob::WarnOfMissingFamily() const
 {
     if (QFontDatabase::hasFamily(FFont.Family))
         return;
-    SayOnStderr(QStringLiteral("no font family '%1' is installed; printing with '%2'")
+    SayOnStderr(QCoreApplication::translate("printvane", "no font family '%1' is installed; printing with '%2'")
                     .arg(FFont.Family, TFont::ResolveFamily(FFont.Family)),
                 "warning");
 }
@@ -517,13 +545,13 @@ void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
     const int cellPixels = FIsTable ? int(std::lround(1.0 * probe.DpiY / kMillimetersPerInch)) : 0;
     const int lineHeight = probe.LineHeightPixels + cellPixels;
     if (probe.BodyHeightPixels < lineHeight)
-        throw TCliError(QStringLiteral("a line of %1 pt %2 is %3 tall, but the page body between header and "
+        throw TCliError(QCoreApplication::translate("printvane", "a line of %1 pt %2 is %3 tall, but the page body between header and "
                                        "footer is %4: give a smaller --font size or smaller --margins")
                             .arg(FFont.SizePoints)
                             .arg(FFont.Family, Millimetres(lineHeight, probe.DpiY),
                                  Millimetres(std::max(0, probe.BodyHeightPixels), probe.DpiY)));
     if (!FIsTable && probe.BodyWidthPixels < probe.WidestCharPixels)
-        throw TCliError(QStringLiteral("a letter of %1 pt %2 is %3 wide, but the page body is %4: give a "
+        throw TCliError(QCoreApplication::translate("printvane", "a letter of %1 pt %2 is %3 wide, but the page body is %4: give a "
                                        "smaller --font size or smaller --margins")
                             .arg(FFont.SizePoints)
                             .arg(FFont.Family, Millimetres(probe.WidestCharPixels, probe.DpiY),
@@ -549,16 +577,16 @@ void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
             break;
     }
     if (pages > kMaxPages)
-        throw TCliError(QStringLiteral("the document would take more than %1 pages, the most printvane lays out: "
+        throw TCliError(QCoreApplication::translate("printvane", "the document would take more than %1 pages, the most printvane lays out: "
                                        "give a smaller --font size or split the input")
-                            .arg(QLocale(QLocale::English).toString(kMaxPages)));
+                            .arg(NQXTranslationLocale().toString(kMaxPages)));
 }
 
 void TPrintJob::PreparePages()
 {
     FTask->PreparePages();
     if (PagesCount() < 1)
-        throw TCliError(QStringLiteral("the document could not be laid out on the page"));
+        throw TCliError(QCoreApplication::translate("printvane", "the document could not be laid out on the page"));
 }
 
 int TPrintJob::PagesCount() const

@@ -1,7 +1,7 @@
 // One run of the tool: a printer component set up for the output (a system
-// printer, or the file device when pages only go to files), the print task
-// holding the document, and for tables the grid the task reads. Owns all
-// three; the task goes first, so it finalizes its pages on a live printer.
+// printer, or the file device when pages only go to files) and the print
+// task holding the document. Owns both; the task goes first, so it
+// finalizes its pages on a live printer.
 #pragma once
 
 #include "cli/CliOptions.h"
@@ -16,7 +16,6 @@ using namespace printvane;
 namespace printvane {
 class TNQXLayoutRenderPrintTask;
 class TNQXPrinter;
-class TStringGrid;
 } // namespace printvane
 
 class TPrintJob {
@@ -49,7 +48,8 @@ private:
     void SelectDevice(const TCliOptions& AOptions);
     void SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTitle);
     void CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
-    void CreateTableTask(const TCliOptions& AOptions, const TLoadedInput& AInput);
+    // Takes the rows out of AInput.
+    void CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInput);
     void WarnOfMissingFamily() const;
     void MeasureInput(const TLoadedInput& AInput);
     void CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput);
@@ -59,7 +59,6 @@ private:
                      int ADpi);
 
     TComponentPtr<TNQXPrinter> FPrinter;
-    TComponentPtr<TStringGrid> FGrid;
     TComponentPtr<TNQXLayoutRenderPrintTask> FTask;
     TFontOption FFont;
     bool FIsTable = false;

@@ -1,9 +1,11 @@
 // printvane-demo: the suite's demo application. With --tour DIR it walks its
 // windows offscreen, saves a picture of each into DIR and exits.
+#include "demo/CellFormatEditor.h"
 #include "demo/DemoSupport.h"
 #include "demo/Form1.h"
 #include "demo/Tour.h"
 #include "engine/NQXPrinter.h"
+#include "foundation/NQXTranslations.h"
 #include "platform/widgets/ErrorHandling.h"
 #include "platform/object/Exception.h"
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("printvane-demo"));
+    NQXInstallTranslations(app);
     InstallFontSubstitutes();
 
     QString tourDir;
@@ -46,8 +49,14 @@ int main(int argc, char** argv)
 
     try {
         TForm1 form;
+        // An editor owned by the application, as the program has always
+        // created one; the window uses its own.
+        TCellFormatEditor applicationCellFormatEditor;
         if (UseFileDeviceWithoutPrinter(*form.NQXPrinter1))
-            std::fprintf(stderr, "printvane-demo: no system printer; pages are laid out for A4 at 300 dpi and cannot be printed\n");
+            std::fprintf(stderr, "printvane-demo: %s\n",
+                         qPrintable(QCoreApplication::translate(
+                             "printvane-demo",
+                             "no system printer; pages are laid out for A4 at 300 dpi and cannot be printed")));
         if (!tourDir.isEmpty()) {
             for (const QString& file : RunTour(form, tourDir))
                 std::printf("%s\n", qPrintable(file));

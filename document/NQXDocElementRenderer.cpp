@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <utility>
 
 namespace printvane {
 
@@ -86,7 +87,7 @@ void TNQXBaseTextRenderer::DrawTextBlock(QPoint APoint, TCanvas& ACanvas)
 {
     auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
     NQX_ASSERT(block, kUnit);
-    ACanvas.SetFont(block->TextFormat().Font());
+    ACanvas.SetFont(std::as_const(*block).TextFormat().Font()); // settings shared among parts stay shared
     TNQXRect rect;
     rect.Left = block->Left() + APoint.x();
     rect.Top = block->Top() + APoint.y();

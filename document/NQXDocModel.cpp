@@ -26,24 +26,54 @@ void TNQXDocElement::PrepareForPrinting(TCanvas*, const TNQXMargins&)
 }
 
 TNQXTextBlock::TNQXTextBlock()
-    : FStrings(std::make_unique<TStringList>())
-    , FTextFormat(std::make_unique<TNQXTextAreaSettings>())
+    : FStrings(std::in_place)
 {
 }
 
 TNQXTextBlock::~TNQXTextBlock() = default;
 
+const TNQXTextAreaSettings& TNQXTextBlock::TextFormat() const
+{
+    static const TNQXTextAreaSettings fresh;
+    return FTextFormat ? *FTextFormat : fresh;
+}
+
+TNQXTextAreaSettings& TNQXTextBlock::TextFormat()
+{
+    if (!FTextFormat) {
+        FTextFormat = std::make_shared<TNQXTextAreaSettings>();
+    } else if (FTextFormat.use_count() > 1) {
+        auto own = std::make_shared<TNQXTextAreaSettings>();
+        own->Assign(FTextFormat.get());
+        own->SetIsRTF(FTextFormat->IsRTF()); // which Assign leaves alone
+        FTextFormat = std::move(own);
+    }
+    return *FTextFormat;
+}
+
+void TNQXTextBlock::SetTextFormat(const TNQXTextAreaSettings& AValue)
+{
+    TextFormat().Assign(&AValue);
+}
+
+const std::shared_ptr<TNQXTextAreaSettings>& TNQXTextBlock::SharedTextFormat()
+{
+    if (!FTextFormat)
+        FTextFormat = std::make_shared<TNQXTextAreaSettings>();
+    return FTextFormat;
+}
+
 void TNQXTextBlock::SetStrings(const TStrings* AValue)
 {
     if (!AValue)
         RaiseNQXError(TNQXText::NilArgument);
-    if (AValue != FStrings.get())
+    if (AValue != &*FStrings)
         FStrings->Assign(AValue);
 }
 
 void TNQXTextBlock::SetLines(const QStringList& ALines)
 {
-    FStrings = std::make_unique<TStringList>(ALines);
+    FStrings.emplace(ALines);
 }
 
 void TNQXDocImage::SetPicture(TBitmap* AValue)

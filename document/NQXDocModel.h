@@ -13,6 +13,7 @@
 #include "platform/object/Strings.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace printvane {
@@ -104,8 +105,17 @@ public:
     // Takes the lines as they are (implicitly shared, not copied).
     void SetLines(const QStringList& ALines);
 
-    TNQXTextAreaSettings& TextFormat() const { return *FTextFormat; }
-    void SetTextFormat(const TNQXTextAreaSettings& AValue) { FTextFormat->Assign(&AValue); }
+    // Until the block is given settings, it reads as fresh default ones.
+    const TNQXTextAreaSettings& TextFormat() const;
+    // For an edit of this block alone: settings it shares are first copied.
+    // The reference holds until the settings are set or shared again.
+    TNQXTextAreaSettings& TextFormat();
+    void SetTextFormat(const TNQXTextAreaSettings& AValue);
+    // Points the block at settings any number of blocks may share (a text's
+    // parts, a table's cells): an edit of AValue itself shows in all of them.
+    void ShareTextFormat(std::shared_ptr<TNQXTextAreaSettings> AValue) { FTextFormat = std::move(AValue); }
+    // What the block's parts share: its settings, given it ones of its own first.
+    const std::shared_ptr<TNQXTextAreaSettings>& SharedTextFormat();
 
     bool IsRTF() const { return FIsRTF; }
     void SetIsRTF(bool AValue) { FIsRTF = AValue; }
@@ -119,8 +129,8 @@ public:
     void SetRTFDraw(std::shared_ptr<INQXCustomRTFDraw> AValue) { FRTFDraw = std::move(AValue); }
 
 private:
-    std::unique_ptr<TStringList> FStrings;
-    std::unique_ptr<TNQXTextAreaSettings> FTextFormat;
+    mutable std::optional<TStringList> FStrings; // always engaged; in place, as a table has many parts
+    std::shared_ptr<TNQXTextAreaSettings> FTextFormat; // none: the defaults
     bool FIsRTF = false;
     int FEndPos = 0;
     int FStartPos = -1;

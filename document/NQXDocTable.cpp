@@ -72,13 +72,28 @@ const TClassInfo& TNQXTableColumn::ClassInfo() const
     return StaticClassInfo();
 }
 
-TNQXTableCell::TNQXTableCell()
-    : FCellFormat(std::make_unique<TNQXTableCellFormat>())
-    , FStrings(std::make_unique<TStringList>())
-{
-}
+TNQXTableCell::TNQXTableCell() = default;
 
 TNQXTableCell::~TNQXTableCell() = default;
+
+const TNQXTableCellFormat& TNQXTableCell::CellFormat() const
+{
+    static const TNQXTableCellFormat fresh;
+    return FCellFormat ? *FCellFormat : fresh;
+}
+
+TNQXTableCellFormat& TNQXTableCell::CellFormat()
+{
+    if (!FCellFormat) {
+        FCellFormat = std::make_shared<TNQXTableCellFormat>();
+    } else if (FCellFormat.use_count() > 1) {
+        auto own = std::make_shared<TNQXTableCellFormat>();
+        own->Assign(FCellFormat.get());
+        own->TextFormat().SetIsRTF(FCellFormat->TextFormat().IsRTF()); // which Assign leaves alone
+        FCellFormat = std::move(own);
+    }
+    return *FCellFormat;
+}
 
 TNQXDocTable::TNQXDocTable() : FDefaultCellFormat(std::make_unique<TNQXTableCellFormat>())
 {
@@ -101,7 +116,7 @@ int TNQXDocTable::GetHorizontalCellOffset(int, int ACol) const
     return x;
 }
 
-TNQXTableCellFormat& TNQXDocTable::CellFormatInForce(const TNQXTableCell& ACell) const
+const TNQXTableCellFormat& TNQXDocTable::CellFormatInForce(const TNQXTableCell& ACell) const
 {
     return ACell.HasSpecialFormat() ? ACell.CellFormat() : *FDefaultCellFormat;
 }

@@ -1,7 +1,8 @@
 // A table of the document: cells indexed [row][column], the column list with
 // widths in pixels, and the cell formats (border pens, inner margins, text
 // settings). The table owns its cells, columns and default format; a cell
-// owns its own format and lines.
+// owns its lines and points at its format, which it may share with other
+// cells: a table of many cells holds only a few formats.
 #pragma once
 
 #include "document/NQXDocModel.h"
@@ -69,16 +70,27 @@ public:
     ~TNQXTableCell() override;
 
     // Ignored while HasSpecialFormat is false: the table's default applies.
-    TNQXTableCellFormat& CellFormat() const { return *FCellFormat; }
-    void SetCellFormat(const TNQXTableCellFormat& AValue) { FCellFormat->Assign(&AValue); }
-    TStringList& Strings() const { return *FStrings; }
-    void SetStrings(const TStrings& AValue) { FStrings->Assign(&AValue); }
+    // Until the cell is given a format, it reads as a fresh default one.
+    const TNQXTableCellFormat& CellFormat() const;
+    // For an edit that concerns this cell alone: a format the cell shares
+    // is first copied, so the edit never reaches the other cells. The
+    // reference holds until the cell's format is set or shared again.
+    TNQXTableCellFormat& CellFormat();
+    void SetCellFormat(const TNQXTableCellFormat& AValue) { CellFormat().Assign(&AValue); }
+    // Points the cell at AFormat, which any number of cells may share: an
+    // edit of AFormat itself shows in all of them. None gives the cell back
+    // a fresh default format.
+    void ShareCellFormat(std::shared_ptr<TNQXTableCellFormat> AFormat) { FCellFormat = std::move(AFormat); }
+    const std::shared_ptr<TNQXTableCellFormat>& SharedCellFormat() const { return FCellFormat; }
+
+    TStringList& Strings() const { return FStrings; }
+    void SetStrings(const TStrings& AValue) { FStrings.Assign(&AValue); }
     bool HasSpecialFormat() const { return FHasSpecialFormat; }
     void SetHasSpecialFormat(bool AValue) { FHasSpecialFormat = AValue; }
 
 private:
-    std::unique_ptr<TNQXTableCellFormat> FCellFormat;
-    std::unique_ptr<TStringList> FStrings;
+    std::shared_ptr<TNQXTableCellFormat> FCellFormat; // none: the default
+    mutable TStringList FStrings;
     bool FHasSpecialFormat = false;
 };
 
@@ -94,7 +106,7 @@ public:
     // The table's Left plus the widths of the columns before ACol.
     int GetHorizontalCellOffset(int ARow, int ACol) const;
     // The cell's own format when it has a special one, else the default.
-    TNQXTableCellFormat& CellFormatInForce(const TNQXTableCell& ACell) const;
+    const TNQXTableCellFormat& CellFormatInForce(const TNQXTableCell& ACell) const;
 
     TNQXTableCellFormat& DefaultCellFormat() const { return *FDefaultCellFormat; }
     void SetDefaultCellFormat(const TNQXTableCellFormat& AValue) { FDefaultCellFormat->Assign(&AValue); }

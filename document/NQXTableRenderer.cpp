@@ -5,6 +5,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace printvane {
 
@@ -17,7 +18,7 @@ int ClampMargin(int AValue, int AMax)
 }
 
 // A part drawn again elsewhere: the same text, its own place.
-std::unique_ptr<TNQXTextBlock> CopyOfPart(const TNQXTextBlock& APart)
+std::unique_ptr<TNQXTextBlock> CopyOfPart(TNQXTextBlock& APart)
 {
     auto copy = std::make_unique<TNQXTextBlock>();
     copy->SetIsRTF(APart.IsRTF());
@@ -25,7 +26,7 @@ std::unique_ptr<TNQXTextBlock> CopyOfPart(const TNQXTextBlock& APart)
     copy->SetLines(APart.Strings().ToStringList());
     copy->SetStartPos(APart.StartPos());
     copy->SetEndPos(APart.EndPos());
-    copy->SetTextFormat(APart.TextFormat());
+    copy->ShareTextFormat(APart.SharedTextFormat());
     copy->SetHeight(APart.Height());
     copy->SetTop(APart.Top());
     copy->SetLeft(APart.Left());
@@ -89,6 +90,10 @@ void TNQXTableRenderer::LayOut()
         TPartPlace Place;
     };
     std::vector<TPendingPart> pending;
+    // The text settings of each format in force, copied once: a cell's parts
+    // point at its format's copy, which later edits of the format leave as
+    // this layout measured it.
+    std::unordered_map<const TNQXTableCellFormat*, std::shared_ptr<TNQXTextAreaSettings>> settingsOf;
 
     int y = table.Top();
     int a = 0;
@@ -116,7 +121,13 @@ void TNQXTableRenderer::LayOut()
                 TNQXTableCell* cell = table.GetCell(r, k);
                 const TNQXTableCellFormat& format = table.CellFormatInForce(*cell);
                 scratchBlock.SetStrings(&cell->Strings());
-                scratchBlock.SetTextFormat(format.TextFormat());
+                std::shared_ptr<TNQXTextAreaSettings>& settings = settingsOf[&format];
+                if (!settings) {
+                    settings = std::make_shared<TNQXTextAreaSettings>();
+                    settings->Assign(&format.TextFormat());
+                    settings->SetIsRTF(format.TextFormat().IsRTF());
+                }
+                scratchBlock.ShareTextFormat(settings);
                 scratchBlock.SetIsRTF(format.IsRTF());
 
                 const int columnWidth = table.GetColumn(k)->Width();

@@ -3,6 +3,12 @@
 #pragma once
 
 #include "document/NQXDocElementRenderer.h"
+#include "platform/graphics/Font.h"
+
+#include <QHash>
+
+#include <array>
+#include <memory>
 
 #include <vector>
 
@@ -34,7 +40,20 @@ public:
                                        int ANextHeightPixels) const;
 
 private:
+    // A character's width in the font on the canvas, measured once per font:
+    // a table's cells are laid out one after the other by one renderer.
+    int CharWidth(TCanvas& ACanvas, QChar AChar);
+
     bool FSpacesFirst = false;
+    struct TWidthCache {
+        TFont Font;
+        const TCanvas* Canvas = nullptr;
+        const QPaintDevice* Device = nullptr;
+        int Dpi = 0;
+        std::array<int, 256> Latin;
+        QHash<QChar, int> Others;
+    };
+    std::unique_ptr<TWidthCache> FWidths;
 };
 
 } // namespace printvane

@@ -189,13 +189,16 @@ void TNQXStringGridPrintTask::CreateDocument()
     ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
     if (RepeatFixedRows())
         table->SetRepeatedRowCount(FGrid->FixedRows());
+    // Every fixed cell points at one format.
+    auto fixed = std::make_shared<TNQXTableCellFormat>();
+    ApplyCellFormat(fixed.get(), &FixedCellFormat());
     for (int r = 0; r < FGrid->RowCount(); ++r)
         for (int c = 0; c < FGrid->ColCount(); ++c) {
             TNQXTableCell* cell = table->GetCell(r, c);
             cell->Strings().SetText(FGrid->Cell(c, r));
             if (r < FGrid->FixedRows() || c < FGrid->FixedCols()) {
                 cell->SetHasSpecialFormat(true);
-                ApplyCellFormat(&cell->CellFormat(), &FixedCellFormat());
+                cell->ShareCellFormat(fixed);
             }
         }
     FDocument->AddChildElement(std::move(table));
@@ -260,10 +263,13 @@ void TNQXListViewPrintTask::CreateDocument()
     ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
     if (RepeatFixedRows())
         table->SetRepeatedRowCount(1);
+    // The captions point at one format.
+    auto fixed = std::make_shared<TNQXTableCellFormat>();
+    ApplyCellFormat(fixed.get(), &FixedCellFormat());
     for (int c = 0; c < FListView->ColumnCount(); ++c) {
         TNQXTableCell* head = table->GetCell(0, c);
         head->Strings().SetText(FListView->ColumnCaption(c));
-        ApplyCellFormat(&head->CellFormat(), &FixedCellFormat());
+        head->ShareCellFormat(fixed);
         head->SetHasSpecialFormat(true);
         for (int i = 0; i < FListView->ItemCount(); ++i)
             table->GetCell(i + 1, c)->Strings().SetText(c == 0 ? FListView->ItemCaption(i)

@@ -55,8 +55,19 @@ void TCanvas::ApplyFont()
         FAppliedDpi = dpi;
         FAppliedQFont = FFont.ToQFont(dpi);
         FMetrics.reset();
+        FPainterFont.reset();
     }
-    FPainter.setFont(FAppliedQFont);
+    // Handing the painter its font costs far more than comparing: text drawn
+    // line by line, or measured character by character, asks again and
+    // again for the font the painter already has. The comparison also sees
+    // a font set on the painter directly, or a painter begun anew.
+    if (!FPainter.isActive()) {
+        FPainter.setFont(FAppliedQFont);
+        FPainterFont.reset();
+    } else if (!FPainterFont || !(FPainter.font() == *FPainterFont)) {
+        FPainter.setFont(FAppliedQFont);
+        FPainterFont = FPainter.font();
+    }
 }
 
 const QFontMetricsF& TCanvas::Metrics()
@@ -109,7 +120,15 @@ bool TCanvas::RecordSimpleText(TCanvasTextRecorder& ARecorder, const QPointF& AB
 
 void TCanvas::ApplyPen()
 {
-    FPainter.setPen(FPen.ToQPen());
+    // As for the font: a table's borders set the same pen line after line.
+    if (!FPainter.isActive()) {
+        FPainter.setPen(FPen.ToQPen());
+        FPainterPen.reset();
+    } else if (!FPainterPen || !(FAppliedPen == FPen) || !(FPainter.pen() == *FPainterPen)) {
+        FPainter.setPen(FPen.ToQPen());
+        FAppliedPen = FPen;
+        FPainterPen = FPainter.pen();
+    }
 }
 
 void TCanvas::ApplyBrush()

@@ -15,6 +15,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PenBrush.h"
 
+#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QFontMetricsF;
 class QPointF;
@@ -147,6 +149,11 @@ private:
     // recording's TMfLatinAdvances.
     std::array<double, 256> FLatinAdvances{};
     const QPaintDevice* FMetricsDevice = nullptr;
+    // The painter's font and pen as they were just after this canvas last
+    // set them: equal still, they need not be set again.
+    std::optional<QFont> FPainterFont;
+    TPen FAppliedPen;
+    std::optional<QPen> FPainterPen;
 };
 
 } // namespace printvane

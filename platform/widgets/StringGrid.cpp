@@ -92,7 +92,12 @@ void TStringGrid::SetCell(int ACol, int ARow, const QString& AValue)
 void TStringGrid::StyleCell(QTableWidgetItem& AItem, int ACol, int ARow) const
 {
     const bool isFixed = ARow < FFixedRows || ACol < FFixedCols;
-    AItem.setBackground(isFixed ? palette().button() : QBrush());
+    // An ordinary cell stores no brush: a grid of many cells would hold
+    // one empty brush per cell.
+    if (isFixed)
+        AItem.setBackground(palette().button());
+    else if (AItem.data(Qt::BackgroundRole).isValid())
+        AItem.setData(Qt::BackgroundRole, QVariant());
     AItem.setFlags(isFixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
 }
 

@@ -27,7 +27,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextTable>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "../support/TestSupport.h"
 
 using namespace printvane;
 
@@ -86,6 +96,21 @@ QString Rtf(const TNQXPageTemplateBlock& ABlock)
     return QString::fromLatin1(buffer.data());
 }
 
+// Types the file's whole path as its name and presses Enter.
+void TypeFileName(QFileDialog& ADialog, const QString& APath)
+{
+    auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, APath);
+    QTest::keyClick(name, Qt::Key_Return);
+    if (ADialog.isVisible()) {
+        ADD_FAILURE() << "the file window stayed open";
+        ADialog.reject();
+    }
+}
+
 } // namespace
 
 TEST_F(DemoTest, StartsAsDesigned)
@@ -117,6 +142,29 @@ TEST_F(DemoTest, StartsAsDesigned)
     EXPECT_EQ(form.ListView1->ColumnCount(), 5);
     EXPECT_EQ(form.ListView1->ItemCount(), 4);
     EXPECT_EQ(form.ListView1->SubItem(3, 3), "Item text 4_3");
+}
+
+// The sample RTF as the suite reads it and as an independent reader does.
+TEST_F(DemoTest, SampleRichTextHoldsTableImageAndThreeScripts)
+{
+    TForm1& form = MakeForm();
+    int tables = 0;
+    int images = 0;
+    for (QTextBlock b = form.RichEdit1->document()->begin(); b.isValid(); b = b.next()) {
+        if (QTextCursor(b).currentTable() && b == QTextCursor(b).currentTable()->firstCursorPosition().block())
+            ++tables;
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                ++images;
+    }
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(images, 1);
+    ASSERT_TRUE(testsupport::HaveTool("unrtf"));
+    const QString html = QString::fromUtf8(
+        testsupport::RunTool("unrtf", {"--html", QDir::current().filePath("Sample RTF document.rtf")}));
+    EXPECT_TRUE(html.contains("&#1056;") || html.contains(QString::fromUtf8("Р"))) << "Cyrillic";
+    EXPECT_TRUE(html.contains("&tau;&upsilon;&pi;&omicron;&gamma;&rho;&#940;&phi;&omicron;&sigmaf;")) << "Greek";
+    EXPECT_TRUE(html.contains("<table")) << "table";
 }
 
 TEST_F(DemoTest, StartsWithoutSampleFiles)
@@ -354,4 +402,60 @@ TEST_F(DemoTest, WithoutPrinterThePreviewShowsTheSuiteMessage)
     EXPECT_FALSE(opened);
     EXPECT_EQ(errors.Messages, QStringList{"Invalid (or not set) default system printer"});
     EXPECT_FALSE(form.NQXStringsPrintTask1->PagesPrepared());
+}
+
+TEST_F(DemoTest, FilesChosenInTheDialogFillMemoGridAndList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath("lines.txt");
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("first\r\nsecond\n\xC3\xA9t\xC3\xA9\n");
+    }
+    const QString text = QString::fromUtf8("first\r\nsecond\r\nété\r\n");
+    TForm1& form = MakeForm();
+    auto choose = [](const QString& AFile) {
+        WhenModal<QFileDialog>([AFile](QFileDialog& ADialog) {
+            if (AFile.isEmpty()) {
+                ADialog.reject();
+                return;
+            }
+            TypeFileName(ADialog, AFile);
+        });
+    };
+    choose(name);
+    Click(form.btLoadTextToMemo);
+    EXPECT_EQ(form.MemoLines()->Text(), text);
+
+    ShowTab(form, 2);
+    choose(name);
+    Click(form.btCellTextFromFile);
+    EXPECT_EQ(form.StringGrid1->Cell(3, 2), text);
+    EXPECT_EQ(form.StringGrid1->Cell(3, 0), "Table header 3_0");
+    // A cancelled dialog changes nothing.
+    Click(form.btCellTextGenerate);
+    choose(QString());
+    Click(form.btCellTextFromFile);
+    EXPECT_EQ(form.StringGrid1->Cell(3, 2), "Table cell 3_2");
+
+    ShowTab(form, 3);
+    choose(name);
+    Click(form.btListItemTextLoad);
+    EXPECT_EQ(form.ListView1->ItemCaption(1), text);
+    EXPECT_EQ(form.ListView1->SubItem(1, 3), text);
+}
+
+TEST_F(DemoTest, RtfFileChosenInTheDialogReplacesTheRichText)
+{
+    TForm1& form = MakeForm();
+    ShowTab(form, 1);
+    WhenModal<QFileDialog>([](QFileDialog& ADialog) {
+        TypeFileName(ADialog, testsupport::FixturePath("rtf/formatting.rtf"));
+    });
+    const QString before = form.RichEdit1->toPlainText();
+    Click(form.Button2);
+    EXPECT_NE(form.RichEdit1->toPlainText(), before);
+    EXPECT_FALSE(form.RichEdit1->toPlainText().contains("Harbour Street"));
 }

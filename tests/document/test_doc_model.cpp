@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 using namespace printvane;
 
@@ -121,6 +122,65 @@ TEST(DocModel, FormatInForceAndAssign)
     copy.Assign(&cell.CellFormat());
     EXPECT_EQ(copy.TopBorderPen().Width(), 4);
     EXPECT_TRUE(copy.IsRTF());
+}
+
+TEST(DocModel, CellsShareAFormatUntilOneIsEditedAlone)
+{
+    TNQXDocTable table;
+    table.SetColCount(2);
+    table.SetRowCount(2);
+    auto heading = std::make_shared<TNQXTableCellFormat>();
+    heading->Margins().SetLeft(7);
+    heading->TextFormat().SetIsRTF(true);
+    for (int c = 0; c < 2; ++c) {
+        table.GetCell(0, c)->ShareCellFormat(heading);
+        table.GetCell(0, c)->SetHasSpecialFormat(true);
+    }
+    const TNQXTableCell& first = *table.GetCell(0, 0);
+    const TNQXTableCell& second = *table.GetCell(0, 1);
+    EXPECT_EQ(&table.CellFormatInForce(first), heading.get());
+    EXPECT_EQ(&table.CellFormatInForce(second), heading.get());
+
+    // An edit of the shared format reaches every cell that points at it.
+    heading->TextFormat().SetAlign(laCenter);
+    heading->BottomBorderPen().SetWidth(3);
+    for (const TNQXTableCell* cell : {&first, &second}) {
+        EXPECT_EQ(table.CellFormatInForce(*cell).TextFormat().Align(), laCenter);
+        EXPECT_EQ(table.CellFormatInForce(*cell).BottomBorderPen().Width(), 3);
+    }
+
+    // An edit through one cell stays with that cell: it gets a copy first,
+    // equal in every part, the rich-text flag of its settings included.
+    table.GetCell(0, 1)->CellFormat().Margins().SetLeft(20);
+    EXPECT_EQ(heading->Margins().Left(), 7);
+    EXPECT_EQ(first.CellFormat().Margins().Left(), 7);
+    EXPECT_EQ(second.CellFormat().Margins().Left(), 20);
+    EXPECT_NE(&second.CellFormat(), heading.get());
+    EXPECT_EQ(second.CellFormat().TextFormat().Align(), laCenter);
+    EXPECT_EQ(second.CellFormat().BottomBorderPen().Width(), 3);
+    EXPECT_TRUE(second.CellFormat().TextFormat().IsRTF());
+    // Later edits of the shared format no longer reach it.
+    heading->TextFormat().SetAlign(laRight);
+    EXPECT_EQ(first.CellFormat().TextFormat().Align(), laRight);
+    EXPECT_EQ(second.CellFormat().TextFormat().Align(), laCenter);
+
+    // A cell that shares nothing edits its own format in place, and the
+    // cells that never got one read as a fresh default, without holding one.
+    TNQXTableCell& alone = *table.GetCell(1, 0);
+    EXPECT_EQ(alone.SharedCellFormat(), nullptr);
+    EXPECT_EQ(std::as_const(alone).CellFormat().Margins().AsRect(), TNQXMargins(1, 1, 1, 1).AsRect());
+    alone.CellFormat().Margins().SetTop(5);
+    TNQXTableCellFormat* own = alone.SharedCellFormat().get();
+    alone.CellFormat().Margins().SetBottom(6);
+    EXPECT_EQ(alone.SharedCellFormat().get(), own);
+    EXPECT_EQ(own->Margins().Top(), 5);
+    EXPECT_EQ(table.GetCell(1, 1)->SharedCellFormat(), nullptr);
+    EXPECT_EQ(std::as_const(*table.GetCell(1, 1)).CellFormat().Margins().Top(), 1);
+
+    // The format outlives a table that drops the cells sharing it.
+    table.SetRowCount(0);
+    EXPECT_EQ(heading.use_count(), 1);
+    EXPECT_EQ(heading->Margins().Left(), 7);
 }
 
 TEST(DocModel, AreaOwnsPartsUntilDetached)

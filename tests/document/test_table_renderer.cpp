@@ -213,6 +213,43 @@ TEST(TableRenderer, BordersUseTheirOwnPens)
     EXPECT_TRUE(t.Canvas.IsInk(x2 / 2, 0));
 }
 
+TEST(TableRenderer, PartsShareOneCopyOfEachFormatsTextSettings)
+{
+    TLaidOutTable t({{1, 1}, {1, 1}, {1, 1}}, 200, 1000);
+    auto heading = std::make_shared<TNQXTableCellFormat>();
+    heading->TextFormat().SetAlign(laCenter);
+    for (int c = 0; c < 2; ++c) {
+        t.Table.GetCell(0, c)->ShareCellFormat(heading);
+        t.Table.GetCell(0, c)->SetHasSpecialFormat(true);
+    }
+    t.Table.DefaultCellFormat().TextFormat().SetAlign(laRight);
+    t.Renderer.LayOut();
+    t.Renderer.DrawArea(QPoint(0, 0), 0, 0);
+    // Drawing only reads the settings: every part still points at its
+    // format's one copy, heading cells at one, body cells at another.
+    auto settingsOf = [&](int ARow, int ACol) {
+        return const_cast<TNQXTextBlock&>(t.Part(ARow, ACol, 0)).SharedTextFormat().get();
+    };
+    EXPECT_EQ(settingsOf(0, 0), settingsOf(0, 1));
+    EXPECT_NE(settingsOf(0, 0), settingsOf(1, 0));
+    for (int r = 1; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(settingsOf(r, c), settingsOf(1, 0)) << r << "," << c;
+    EXPECT_EQ(t.Part(0, 1, 0).TextFormat().Align(), laCenter);
+    EXPECT_EQ(t.Part(2, 1, 0).TextFormat().Align(), laRight);
+
+    // The parts keep the settings they were laid out with: a later edit of
+    // the format waits for the next layout.
+    heading->TextFormat().SetAlign(laLeft);
+    EXPECT_EQ(t.Part(0, 0, 0).TextFormat().Align(), laCenter);
+    // One part's own edit stays with it.
+    const_cast<TNQXTextBlock&>(t.Part(1, 0, 0)).TextFormat().SetTabSize(3);
+    EXPECT_EQ(t.Part(1, 0, 0).TextFormat().TabSize(), 3);
+    EXPECT_EQ(t.Part(1, 1, 0).TextFormat().TabSize(), 8);
+    t.Renderer.LayOut();
+    EXPECT_EQ(t.Part(0, 0, 0).TextFormat().Align(), laLeft);
+}
+
 TEST(TableRenderer, TableWithoutRowsOrColumnsHasEmptyGrid)
 {
     TLaidOutTable t({{1}}, 200, 1000);

@@ -16,6 +16,8 @@
 
 #include <QLocale>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace printvane;
@@ -157,6 +159,51 @@ TEST_F(ControlTasks, GridBecomesATableWithFixedCellsFormatted)
     for (int r = 1; r < 4; ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_FALSE(table->GetCell(r, c)->HasSpecialFormat());
+    task.SetPrinter(nullptr);
+}
+
+TEST_F(ControlTasks, FixedCellsShareOneFormatThatACellsOwnEditLeaves)
+{
+    TStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    TProbe<TNQXStringGridPrintTask> task(nullptr);
+    task.SetPrinter(&Printer);
+    task.FixedCellFormat().TextFormat().SetAlign(laCenter);
+    task.SetGrid(&grid);
+    TNQXDocTable* table = task.Build();
+    ASSERT_NE(table, nullptr);
+    // Row 0 and column 0: five fixed cells, one format among them.
+    const std::shared_ptr<TNQXTableCellFormat> shared = table->GetCell(0, 0)->SharedCellFormat();
+    ASSERT_NE(shared, nullptr);
+    for (auto [r, c] : {std::pair{0, 1}, {0, 2}, {1, 0}, {2, 0}})
+        EXPECT_EQ(table->GetCell(r, c)->SharedCellFormat(), shared) << r << "," << c;
+    EXPECT_EQ(shared->TextFormat().Align(), laCenter);
+    EXPECT_EQ(table->GetCell(1, 1)->SharedCellFormat(), nullptr);
+
+    shared->TopBorderPen().SetWidth(5);
+    table->GetCell(2, 0)->CellFormat().TextFormat().SetAlign(laRight);
+    EXPECT_EQ(std::as_const(*table->GetCell(2, 0)).CellFormat().TopBorderPen().Width(), 5);
+    EXPECT_EQ(table->CellFormatInForce(*table->GetCell(2, 0)).TextFormat().Align(), laRight);
+    for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 0}})
+        EXPECT_EQ(table->CellFormatInForce(*table->GetCell(r, c)).TextFormat().Align(), laCenter) << r << "," << c;
+
+    // The list's captions share one too.
+    TListView list;
+    list.AddColumn(QStringLiteral("A"));
+    list.AddColumn(QStringLiteral("B"));
+    list.AddItem(QStringLiteral("a"), {QStringLiteral("b")});
+    TProbe<TNQXListViewPrintTask> listTask(nullptr);
+    listTask.SetPrinter(&Printer);
+    listTask.SetListView(&list);
+    TNQXDocTable* listTable = listTask.Build();
+    ASSERT_NE(listTable, nullptr);
+    ASSERT_NE(listTable->GetCell(0, 0)->SharedCellFormat(), nullptr);
+    EXPECT_EQ(listTable->GetCell(0, 1)->SharedCellFormat(), listTable->GetCell(0, 0)->SharedCellFormat());
+    EXPECT_EQ(listTable->GetCell(1, 0)->SharedCellFormat(), nullptr);
+    listTask.SetPrinter(nullptr);
     task.SetPrinter(nullptr);
 }
 
