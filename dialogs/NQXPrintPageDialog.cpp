@@ -25,13 +25,6 @@ namespace {
 
 constexpr const char* kUnit = "NQXPrintPageDialog";
 
-const bool kRegistered = [] {
-    RegisterClass(TNQXPrintPageSetupDialog::StaticClassInfo());
-    RegisterClass(TNQXPrintDialog::StaticClassInfo());
-    RegisterClass(TNQXPrinterSetupDialog::StaticClassInfo());
-    return true;
-}();
-
 double DialogScale(TNQXMeasureUnits AUnits)
 {
     NQX_ASSERT(AUnits == unInches || AUnits == unMillimeters, kUnit);
@@ -112,7 +105,6 @@ TNQXPrintPageSetupDialog::TNQXPrintPageSetupDialog(TComponent* AOwner)
     : TNQXPrintBaseDialog(AOwner)
     , FTmpPrinter(std::make_unique<TNQXPrinter>(nullptr))
 {
-    (void)kRegistered;
 }
 
 TNQXPrintPageSetupDialog::~TNQXPrintPageSetupDialog() = default;

@@ -23,11 +23,6 @@ namespace {
 
 constexpr const char* kUnit = "NQXPrinter";
 
-const bool kRegistered = [] {
-    RegisterClass(TNQXPrinter::StaticClassInfo());
-    return true;
-}();
-
 } // namespace
 
 TNQXPrinter::TNQXPrinter(TComponent* AOwner)
@@ -38,7 +33,6 @@ TNQXPrinter::TNQXPrinter(TComponent* AOwner)
     , FHelper(std::make_unique<TPrinterHelper>(this))
     , FOldUnits(RealUnits())
 {
-    (void)kRegistered;
     UpdatePrintableArea();
 }
 

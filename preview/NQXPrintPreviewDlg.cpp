@@ -29,11 +29,6 @@ constexpr const char* kUnit = "NQXPrintPreviewDlg";
 // thumbnails shows.
 constexpr int kPreviewPagesKept = 48;
 
-const bool kRegistered = [] {
-    RegisterClass(TNQXPrintPreviewDialog::StaticClassInfo());
-    return true;
-}();
-
 int Scaled(int AValue, double APpi)
 {
     return static_cast<int>(std::lround(AValue * APpi / 96));

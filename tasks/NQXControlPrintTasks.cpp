@@ -18,12 +18,6 @@ namespace {
 
 constexpr const char* kUnit = "NQXControlPrintTasks";
 
-const bool kRegistered = [] {
-    RegisterClass(TNQXStringGridPrintTask::StaticClassInfo());
-    RegisterClass(TNQXListViewPrintTask::StaticClassInfo());
-    return true;
-}();
-
 } // namespace
 
 // --- TNQXCustomControlPrintTask --------------------------------------------
@@ -150,7 +144,6 @@ const TClassInfo& TNQXTabularControlPrintTask::ClassInfo() const
 TNQXStringGridPrintTask::TNQXStringGridPrintTask(TComponent* AOwner)
     : TNQXTabularControlPrintTask(AOwner)
 {
-    (void)kRegistered;
 }
 
 TNQXStringGridPrintTask::~TNQXStringGridPrintTask()
@@ -224,7 +217,6 @@ const TClassInfo& TNQXStringGridPrintTask::ClassInfo() const
 TNQXListViewPrintTask::TNQXListViewPrintTask(TComponent* AOwner)
     : TNQXTabularControlPrintTask(AOwner)
 {
-    (void)kRegistered;
 }
 
 TNQXListViewPrintTask::~TNQXListViewPrintTask()

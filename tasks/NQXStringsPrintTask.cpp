@@ -12,21 +12,11 @@
 
 namespace printvane {
 
-namespace {
-
-const bool kRegistered = [] {
-    RegisterClass(TNQXStringsPrintTask::StaticClassInfo());
-    return true;
-}();
-
-} // namespace
-
 TNQXStringsPrintTask::TNQXStringsPrintTask(TComponent* AOwner)
     : TNQXLayoutRenderPrintTask(AOwner)
     , FFormatOptions(std::make_unique<TNQXTextAreaSettings>())
     , FLines(std::make_unique<TStringList>())
 {
-    (void)kRegistered;
 }
 
 TNQXStringsPrintTask::~TNQXStringsPrintTask()

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <mutex>
 
 namespace printvane {
 
@@ -39,6 +40,11 @@ bool TClassInfo::InheritsFrom(const TClassInfo& AOther) const
     return false;
 }
 
+namespace detail {
+// Defined with the classes it names, in the suite's top layer.
+void RegisterSuiteClasses();
+} // namespace detail
+
 namespace {
 QHash<QString, const TClassInfo*>& Registry()
 {
@@ -54,6 +60,8 @@ void RegisterClass(const TClassInfo& AInfo)
 
 const TClassInfo* FindClass(const QString& AName)
 {
+    static std::once_flag suiteClasses;
+    std::call_once(suiteClasses, detail::RegisterSuiteClasses);
     return Registry().value(AName.toLower(), nullptr);
 }
 

@@ -7,18 +7,10 @@
 
 namespace printvane {
 
-namespace {
-const bool kRegistered = [] {
-    RegisterClass(TListView::StaticClassInfo());
-    return true;
-}();
-} // namespace
-
 TListView::TListView(TComponent* AOwner, QWidget* AParent)
     : QTreeWidget(AParent)
     , TComponent(AOwner)
 {
-    (void)kRegistered;
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -8,10 +8,6 @@
 namespace printvane {
 
 namespace {
-const bool kRegistered = [] {
-    RegisterClass(TStringGrid::StaticClassInfo());
-    return true;
-}();
 // The toolkit's table keeps a slot for every cell, filled or not, so a count
 // read from a stored form could ask for more memory than the machine has.
 constexpr qint64 kMaxCells = 1'000'000;
@@ -30,7 +26,6 @@ TStringGrid::TStringGrid(TComponent* AOwner, QWidget* AParent)
     : QTableWidget(5, 5, AParent)
     , TComponent(AOwner)
 {
-    (void)kRegistered;
     horizontalHeader()->hide();
     verticalHeader()->hide();
     ShowFixed();

@@ -132,6 +132,22 @@ TComponentPtr<TGadget> MakeTree()
 
 } // namespace
 
+// Each test runs in a process of its own: nothing of the suite was made
+// before, so the registry must fill itself on its first lookup.
+TEST(ClassRegistry, KnowsEverySuiteClassBeforeAnyIsMade)
+{
+    for (const char* name : {"TListView", "TStringGrid", "TNQXPrinter", "TNQXStringsPrintTask",
+                             "TNQXStringGridPrintTask", "TNQXListViewPrintTask", "TNQXPrintPreviewDialog",
+                             "TNQXPrintPageSetupDialog", "TNQXPrintDialog", "TNQXPrinterSetupDialog"}) {
+        const TClassInfo* info = FindClass(QString::fromLatin1(name));
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->Name, QString::fromLatin1(name));
+        EXPECT_TRUE(info->Create) << name;
+    }
+    EXPECT_EQ(FindClass(QStringLiteral("tnqxprinter")), FindClass(QStringLiteral("TNQXPrinter")));
+    EXPECT_EQ(FindClass(QStringLiteral("TNoSuchClass")), nullptr);
+}
+
 TEST(StoredData, TreeIsWrittenReadableAndReadsBackEqual)
 {
     ASSERT_TRUE(kRegistered);
