@@ -27,7 +27,7 @@ int ParsePositive(const QString& AOption, const QString& AValue)
     bool ok = false;
     const int n = AValue.toInt(&ok);
     if (!ok || n < 1)
-        throw TCliError(QStringLiteral("%1 needs a whole number of at least 1, not %2").arg(AOption, Quoted(AValue)));
+        throw TCliError(QCoreApplication::translate("printvane", "%1 needs a whole number of at least 1, not %2").arg(AOption, Quoted(AValue)));
     return n;
 }
 
@@ -38,14 +38,14 @@ void ParsePages(const QString& AValue, TCliOptions& AOptions)
     const QRegularExpressionMatch m = form.match(AValue);
     const bool dash = m.hasMatch() && !m.captured(2).isEmpty();
     if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(3).isEmpty()) || (!dash && !m.captured(3).isEmpty()))
-        throw TCliError(QStringLiteral("bad page range %1: give A-B, A-, -B or N (pages count from 1)").arg(Quoted(AValue)));
+        throw TCliError(QCoreApplication::translate("printvane", "bad page range %1: give A-B, A-, -B or N (pages count from 1)").arg(Quoted(AValue)));
     bool ok = true;
     const int first = m.captured(1).isEmpty() ? 1 : m.captured(1).toInt(&ok);
     const int last = dash ? (m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(&ok)) : first;
     // An explicit end of 0 is no page at all, not "to the end" (that is an empty end).
     const bool explicitEnd = !m.captured(3).isEmpty();
     if (!ok || first < 1 || (explicitEnd && last < 1) || (last != 0 && last < first))
-        throw TCliError(QStringLiteral("bad page range %1: give A-B, A-, -B or N (pages count from 1)").arg(Quoted(AValue)));
+        throw TCliError(QCoreApplication::translate("printvane", "bad page range %1: give A-B, A-, -B or N (pages count from 1)").arg(Quoted(AValue)));
     AOptions.FirstPage = first;
     AOptions.LastPage = last;
 }
@@ -58,7 +58,7 @@ TNQXDoubleRect ParseMargins(const QString& AValue)
     for (int i = 0; good && i < 4; ++i)
         v[i] = parts[i].trimmed().toDouble(&good);
     if (!good)
-        throw TCliError(QStringLiteral("bad margins %1: give four numbers LEFT,TOP,RIGHT,BOTTOM").arg(Quoted(AValue)));
+        throw TCliError(QCoreApplication::translate("printvane", "bad margins %1: give four numbers LEFT,TOP,RIGHT,BOTTOM").arg(Quoted(AValue)));
     // Values the suite refuses (negative, too large) reach it and are refused there.
     return {v[0], v[1], v[2], v[3]};
 }
@@ -85,7 +85,7 @@ TFontOption ParseFont(const QString& AValue)
             good = false;
     }
     if (!good)
-        throw TCliError(QStringLiteral("bad font %1: give \"FAMILY,SIZE[,bold][,italic]\"").arg(Quoted(AValue)));
+        throw TCliError(QCoreApplication::translate("printvane", "bad font %1: give \"FAMILY,SIZE[,bold][,italic]\"").arg(Quoted(AValue)));
     return font;
 }
 
@@ -117,14 +117,14 @@ TPaperOption ParsePaper(const QString& AValue)
         const double width = m.captured(1).toDouble() * scale;
         const double height = m.captured(2).toDouble() * scale;
         if (width < kMinPaperMm || height < kMinPaperMm || width > kMaxPaperMm || height > kMaxPaperMm)
-            throw TCliError(QStringLiteral("bad paper %1: each side must be %2 to %3 mm")
+            throw TCliError(QCoreApplication::translate("printvane", "bad paper %1: each side must be %2 to %3 mm")
                                 .arg(Quoted(AValue))
                                 .arg(kMinPaperMm)
                                 .arg(kMaxPaperMm));
         return {value, -1, width, height};
     }
     throw TCliError(
-        QStringLiteral("bad paper %1: give A3, A4, A5, Letter, Legal or WIDTHxHEIGHT with mm or in (210x297mm)")
+        QCoreApplication::translate("printvane", "bad paper %1: give A3, A4, A5, Letter, Legal or WIDTHxHEIGHT with mm or in (210x297mm)")
             .arg(Quoted(AValue)));
 }
 
@@ -137,7 +137,7 @@ T Choice(const QString& AOption, const QString& AValue, const std::map<QString, 
     QStringList names;
     for (const auto& [name, value] : AChoices)
         names << name;
-    throw TCliError(QStringLiteral("%1 takes %2, not %3").arg(AOption, names.join(u'|'), Quoted(AValue)));
+    throw TCliError(QCoreApplication::translate("printvane", "%1 takes %2, not %3").arg(AOption, names.join(u'|'), Quoted(AValue)));
 }
 
 using TSetter = std::function<void(TCliOptions&, const QString& AName, const QString& AValue)>;
@@ -312,12 +312,12 @@ TCliOptions ParseCommandLine(const QStringList& AArgs)
         return options;
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        throw TCliError(QStringLiteral("no input file (give FILE, or - for standard input; see --help)"));
+        throw TCliError(QCoreApplication::translate("printvane", "no input file (give FILE, or - for standard input; see --help)"));
     if (files.size() > 1)
-        throw TCliError(QStringLiteral("one input file at a time, not %1 (%2)").arg(files.size()).arg(files.join(u' ')));
+        throw TCliError(QCoreApplication::translate("printvane", "one input file at a time, not %1 (%2)").arg(files.size()).arg(files.join(u' ')));
     options.InputFile = files.first();
     if (!options.Count && !options.LayoutJson && !options.Preview && options.OutputFile.isEmpty() && !options.Print)
-        throw TCliError(QStringLiteral("nothing to do: give -o FILE, -P [PRINTER], --preview, --count or --layout-json"));
+        throw TCliError(QCoreApplication::translate("printvane", "nothing to do: give -o FILE, -P [PRINTER], --preview, --count or --layout-json"));
     return options;
 }
 

@@ -2,8 +2,10 @@
 
 #include "cli/CliError.h"
 #include "cli/DelimitedText.h"
+#include "foundation/NQXTranslations.h"
 #include "platform/object/Strings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -37,7 +39,7 @@ QString SystemReason(int AErrno)
 
 QString TooLarge(const QString& AShown)
 {
-    return QStringLiteral("%1 is larger than %2 MB, the most printvane reads from one input")
+    return QCoreApplication::translate("printvane", "%1 is larger than %2 MB, the most printvane reads from one input")
         .arg(AShown)
         .arg(kMaxInputBytes >> 20);
 }
@@ -95,12 +97,12 @@ QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::funct
 {
     const TInputFile file(AFile);
     if (file.Fd() < 0)
-        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
     struct stat info {};
     if (::fstat(file.Fd(), &info) != 0)
-        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
     if (S_ISDIR(info.st_mode))
-        throw TCliError(QStringLiteral("cannot read %1: it is a directory").arg(AShown));
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: it is a directory").arg(AShown));
     if (S_ISREG(info.st_mode) && info.st_size > kMaxInputBytes)
         throw TCliError(TooLarge(AShown));
 
@@ -114,7 +116,7 @@ QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::funct
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+            throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
         }
         if (n == 0)
             break;
@@ -131,12 +133,149 @@ QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::funct
     return bytes;
 }
 
+// UTF-8 read block by block into one text, so the bytes are never held
+// whole beside it. Falls back to Latin-1 for the whole input at the first
+// byte that is not UTF-8, as DecodeText does.
+class TUtf8Text {
+public:
+    void Reserve(qsizetype ABytes) { FText.reserve(ABytes); }
+
+    void Add(QByteArrayView ABytes)
+    {
+        if (FLatin1) {
+            FText.append(QString::fromLatin1(ABytes));
+            return;
+        }
+        QByteArray data = std::exchange(FPending, {});
+        data.append(ABytes);
+        // A sequence cut at the block's end waits for the next block.
+        qsizetype cut = data.size();
+        for (qsizetype back = 1; back <= 3 && back <= data.size(); ++back) {
+            const auto c = static_cast<unsigned char>(data[data.size() - back]);
+            if ((c & 0xC0) == 0x80)
+                continue; // a continuation byte
+            const int need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (need > back)
+                cut = data.size() - back;
+            break;
+        }
+        FPending = data.mid(cut);
+        Decode(QByteArrayView(data).first(cut));
+    }
+
+    QString Finish()
+    {
+        if (!FPending.isEmpty())
+            Decode(std::exchange(FPending, {}));
+        if (!FLatin1 && FText.startsWith(QChar(0xFEFF)))
+            FText.remove(0, 1);
+        return std::exchange(FText, {});
+    }
+
+private:
+    void Decode(QByteArrayView ABytes)
+    {
+        if (FLatin1) {
+            FText.append(QString::fromLatin1(ABytes));
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString part = utf8(ABytes);
+        if (!utf8.hasError()) {
+            FText.append(part);
+            return;
+        }
+        // What was read so far was UTF-8: its bytes come back exactly.
+        QByteArray bytes = std::exchange(FText, {}).toUtf8();
+        bytes.append(ABytes.data(), ABytes.size());
+        FLatin1 = true;
+        FText = QString::fromLatin1(bytes);
+    }
+
+    QString FText;
+    QByteArray FPending;
+    bool FLatin1 = false;
+};
+
+// Reads AFile as ReadAll does, decoding as it goes; UTF-16 (by its mark) is
+// read whole, then decoded.
+QString ReadText(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
+{
+    const TInputFile file(AFile);
+    if (file.Fd() < 0)
+        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+    struct stat info {};
+    if (::fstat(file.Fd(), &info) != 0)
+        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+    if (S_ISDIR(info.st_mode))
+        throw TCliError(QStringLiteral("cannot read %1: it is a directory").arg(AShown));
+    if (S_ISREG(info.st_mode) && info.st_size > kMaxInputBytes)
+        throw TCliError(TooLarge(AShown));
+
+    TUtf8Text text;
+    if (S_ISREG(info.st_mode))
+        text.Reserve(qsizetype(info.st_size));
+    QByteArray head;   // the first block, for the check
+    QByteArray utf16;  // all of a UTF-16 input
+    bool decided = false;
+    bool isUtf16 = false;
+    qint64 total = 0;
+    std::vector<char> block(size_t(kHeadBytes) * 4);
+    const auto take = [&](QByteArrayView ABytes) {
+        if (isUtf16)
+            utf16.append(ABytes.data(), ABytes.size());
+        else
+            text.Add(ABytes);
+    };
+    for (;;) {
+        const ssize_t n = ::read(file.Fd(), block.data(), block.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total > kMaxInputBytes)
+            throw TCliError(TooLarge(AShown));
+        QByteArrayView bytes(block.data(), n);
+        if (!decided) {
+            const qsizetype wanted = std::min<qsizetype>(kHeadBytes - head.size(), bytes.size());
+            head.append(bytes.data(), wanted);
+            if (head.size() < kHeadBytes)
+                continue; // the head is taken once whole
+            decided = true;
+            AHeadCheck(head);
+            isUtf16 = IsUtf16(head);
+            take(head);
+            bytes = bytes.sliced(wanted);
+        }
+        take(bytes);
+    }
+    if (!decided) {
+        AHeadCheck(head);
+        isUtf16 = IsUtf16(head);
+        take(head);
+    }
+    return isUtf16 ? DecodeInputText(utf16) : text.Finish();
+}
+
 bool StartsAsRtf(const QByteArray& ABytes)
 {
     qsizetype i = ABytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (i < ABytes.size() && (ABytes[i] == ' ' || ABytes[i] == '\t' || ABytes[i] == '\r' || ABytes[i] == '\n'))
         ++i;
     return ABytes.mid(i, 5) == "{\\rtf";
+}
+
+// StartsAsRtf on the decoded text (its byte-order mark already dropped).
+bool TextStartsAsRtf(QStringView AText)
+{
+    qsizetype i = 0;
+    while (i < AText.size() && (AText[i] == u' ' || AText[i] == u'\t' || AText[i] == u'\r' || AText[i] == u'\n'))
+        ++i;
+    return AText.mid(i, 5) == QLatin1String("{\\rtf");
 }
 
 TInputType TypeByName(const QString& AFile)
@@ -174,55 +313,54 @@ QString DecodeInputText(const QByteArray& ABytes)
 TLoadedInput LoadInput(const QString& AFile, TInputType AType)
 {
     const bool isStdin = AFile == u'-';
-    const QString shown = isStdin ? QStringLiteral("standard input") : Quoted(AFile);
+    const QString shown = isStdin ? QCoreApplication::translate("printvane", "standard input") : Quoted(AFile);
     TLoadedInput input;
     input.Name = isStdin ? QStringLiteral("stdin") : QFileInfo(AFile).fileName();
     input.Type = AType;
-    QByteArray bytes = ReadAll(AFile, shown, [&](const QByteArray& AHead) {
+    bool utf16Input = false;
+    QString text = ReadText(AFile, shown, [&](const QByteArray& AHead) {
         if (input.Type == TInputType::Auto)
             input.Type = isStdin ? (StartsAsRtf(AHead) ? TInputType::Rtf : TInputType::Text) : TypeByName(AFile);
         // A guess that lands on binary data would print pages of noise.
         if (AType == TInputType::Auto && input.Type == TInputType::Text && LooksBinary(AHead))
-            throw TCliError(QStringLiteral("unknown type: %1 holds binary data (--type text prints it anyway)")
+            throw TCliError(QCoreApplication::translate("printvane", "unknown type: %1 holds binary data (--type text prints it anyway)")
                                 .arg(shown));
+        utf16Input = IsUtf16(AHead);
     });
 
-    if (input.Type == TInputType::Rtf && !StartsAsRtf(bytes))
-        throw TCliError(QStringLiteral("%1 is not rich text: it does not start with {\\rtf").arg(shown));
+    if (input.Type == TInputType::Rtf && (utf16Input || !TextStartsAsRtf(text)))
+        throw TCliError(QCoreApplication::translate("printvane", "%1 is not rich text: it does not start with {\\rtf").arg(shown));
     if (input.Type == TInputType::Auto)
         input.Type = TInputType::Text;
 
-    // The bytes go as soon as they are text, and the text once it is split:
-    // a large input is held once or twice at a time, never three times.
-    const QString text = DecodeInputText(std::exchange(bytes, {}));
-    // Each line becomes a string of its own: a file of line breaks alone
-    // would cost a hundred times its size.
+    // A file of line breaks alone would cost its lines' spans, eight bytes
+    // a line, and a page object for every few dozen.
     const qsizetype breaks = std::max(text.count(u'\n'), text.count(u'\r'));
     if (breaks > kMaxInputLines)
-        throw TCliError(QStringLiteral("%1 has more than %2 lines, the most printvane reads from one input")
-                            .arg(shown, QLocale(QLocale::English).toString(kMaxInputLines)));
+        throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 lines, the most printvane reads from one input")
+                            .arg(shown, NQXTranslationLocale().toString(kMaxInputLines)));
     if (input.Type == TInputType::Csv || input.Type == TInputType::Tsv) {
         const QChar separator = input.Type == TInputType::Csv ? u',' : u'\t';
         std::optional<std::vector<QStringList>> rows = ParseDelimitedText(text, separator, kMaxTableCells);
         if (!rows)
-            throw TCliError(QStringLiteral("%1 has more than %2 fields, the most table cells printvane lays out")
-                                .arg(shown, QLocale(QLocale::English).toString(kMaxTableCells)));
+            throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 fields, the most table cells printvane lays out")
+                                .arg(shown, NQXTranslationLocale().toString(kMaxTableCells)));
         input.Rows = std::move(*rows);
     } else {
-        input.Lines = SplitLines(text);
+        input.Text = std::move(text);
     }
     return input;
 }
 
-QStringList LoadTemplate(const QString& AFile, const QString& ARole)
+QStringList LoadTemplate(const QString& AFile, const QString& AShownAs)
 {
-    const QString shown = QStringLiteral("%1 file %2").arg(ARole, Quoted(AFile));
+    const QString shown = AShownAs.arg(Quoted(AFile));
     const QByteArray bytes = ReadAll(AFile, shown, [&](const QByteArray& AHead) {
         if (LooksBinary(AHead))
-            throw TCliError(QStringLiteral("%1 holds binary data: give a text or rich-text template").arg(shown));
+            throw TCliError(QCoreApplication::translate("printvane", "%1 holds binary data: give a text or rich-text template").arg(shown));
     });
     const QString text = DecodeInputText(bytes);
     if (text.contains(QChar(0)))
-        throw TCliError(QStringLiteral("%1 holds binary data: give a text or rich-text template").arg(shown));
+        throw TCliError(QCoreApplication::translate("printvane", "%1 holds binary data: give a text or rich-text template").arg(shown));
     return SplitLines(text);
 }

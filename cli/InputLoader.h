@@ -12,7 +12,7 @@
 
 struct TLoadedInput {
     TInputType Type = TInputType::Text; // never Auto
-    QStringList Lines;                  // Text: the lines; Rtf: the source's lines
+    QString Text;                       // Text: the text; Rtf: the source (lines split by the task)
     std::vector<QStringList> Rows;      // Csv, Tsv: the first row is the header row
     QString Name;                       // the file's name, "stdin" for standard input
 };
@@ -26,8 +26,9 @@ struct TLoadedInput {
 TLoadedInput LoadInput(const QString& AFile, TInputType AType);
 
 // A header or footer template file, text or rich text. Raises TCliError for
-// a file that cannot be read, is too large or holds binary data.
-QStringList LoadTemplate(const QString& AFile, const QString& ARole);
+// a file that cannot be read, is too large or holds binary data, naming it
+// by AShownAs ("header file %1", %1 the quoted name).
+QStringList LoadTemplate(const QString& AFile, const QString& AShownAs);
 
 // Text from bytes: UTF-16 (either order) and UTF-8 by their byte-order
 // mark, which is dropped; otherwise UTF-8, or Latin-1 when not valid UTF-8.

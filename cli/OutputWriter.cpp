@@ -40,23 +40,23 @@ QString SystemReason(int AErrno)
 
 [[noreturn]] void CannotWrite(const QString& AFileName, const QString& AReason)
 {
-    throw TCliError(QStringLiteral("cannot write %1: %2").arg(Quoted(AFileName), AReason));
+    throw TCliError(QCoreApplication::translate("printvane", "cannot write %1: %2").arg(Quoted(AFileName), AReason));
 }
 
 // What a name that exists is, for a refusal.
 QString KindOf(mode_t AMode)
 {
     if (S_ISDIR(AMode))
-        return QStringLiteral("it is a directory");
+        return QCoreApplication::translate("printvane", "it is a directory");
     if (S_ISBLK(AMode))
-        return QStringLiteral("it is a block device");
+        return QCoreApplication::translate("printvane", "it is a block device");
     if (S_ISSOCK(AMode))
-        return QStringLiteral("it is a socket");
+        return QCoreApplication::translate("printvane", "it is a socket");
     if (S_ISFIFO(AMode))
-        return QStringLiteral("it is a FIFO");
+        return QCoreApplication::translate("printvane", "it is a FIFO");
     if (S_ISCHR(AMode))
-        return QStringLiteral("it is a character device");
-    return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("printvane", "it is a character device");
+    return QCoreApplication::translate("printvane", "it is not a regular file");
 }
 
 // A descriptor as a device, buffered, that keeps the system's reason for
@@ -179,7 +179,7 @@ TOutputKind OutputKindOf(const QString& AFileName)
     if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf") || suffix == QLatin1String("svg") ||
         suffix == QLatin1String("png"))
         return TOutputKind::PagePerFile;
-    throw TCliError(QStringLiteral("unknown output type %1: give a name ending in .pdf, .wmf, .emf, .svg or .png")
+    throw TCliError(QCoreApplication::translate("printvane", "unknown output type %1: give a name ending in .pdf, .wmf, .emf, .svg or .png")
                         .arg(Quoted(AFileName)));
 }
 
@@ -218,11 +218,11 @@ void CheckTargets(const QStringList& ATargets, const std::vector<TInputFileId>& 
             continue; // not there yet (or unreachable: the write says why)
         for (const TInputFileId& input : AInputs)
             if (info.st_dev == input.Device && info.st_ino == input.Inode)
-                throw TCliError(QStringLiteral("the output %1 is %2: give another output name")
+                throw TCliError(QCoreApplication::translate("printvane", "the output %1 is %2: give another output name")
                                     .arg(Quoted(target), input.Shown));
         const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
         if (!S_ISREG(info.st_mode) && !(stream && AStreamAllowed))
-            CannotWrite(target, KindOf(info.st_mode) + (stream ? QStringLiteral(" (pages go to regular files)")
+            CannotWrite(target, KindOf(info.st_mode) + (stream ? QCoreApplication::translate("printvane", " (pages go to regular files)")
                                                                 : QString()));
     }
 }
@@ -270,8 +270,6 @@ void WritePdf(TNQXPrinter& APrinter, const QString& AFileName, int AFirst, int A
         for (int p = AFirst; p <= ALast; ++p) {
             writer.AddPage(APrinter.RecordPage(orAll, p), sheetPoints, offsetPoints);
             progress.Step(p - AFirst + 1);
-            if (sink.Errno() != 0)
-                break; // the rest cannot land either
         }
         writer.Finish();
     } catch (const EInOutError&) {
@@ -291,7 +289,7 @@ void WritePageFiles(TNQXPrinter& APrinter, const QString& AFileName, int AFirst,
     const QFileInfo info(AFileName);
     const QDir dir(info.path());
     if (!dir.exists())
-        CannotWrite(AFileName, QStringLiteral("the folder does not exist"));
+        CannotWrite(AFileName, QCoreApplication::translate("printvane", "the folder does not exist"));
 
     TTemporaryFiles temporaries;
     std::vector<std::pair<QString, QString>> renames;

@@ -6,6 +6,7 @@
 #include "engine/NQXPageTemplateBlock.h"
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
+#include "foundation/NQXTranslations.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
 #include "platform/printer/Printer.h"
@@ -15,6 +16,7 @@
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QRegularExpression>
@@ -48,13 +50,13 @@ const QStringList& DefaultFooterRtf()
 }
 
 void SetUpBlock(TNQXPageTemplateBlock& ABlock, bool AHidden, const QString& AFile, const QStringList& ADefault,
-                const QString& ARole)
+                const QString& AShownAs)
 {
     if (AHidden) {
         ABlock.SetVisible(false);
         return;
     }
-    const TStringList lines(AFile.isEmpty() ? ADefault : LoadTemplate(AFile, ARole));
+    const TStringList lines(AFile.isEmpty() ? ADefault : LoadTemplate(AFile, AShownAs));
     ABlock.SetTemplate(&lines);
 }
 
@@ -200,9 +202,9 @@ void CheckPrinterHasPaper(TPrinter& ADevice, const TPaperOption& APaper)
     QStringList sizes;
     for (const QPageSize& size : info.supportedPageSizes())
         sizes << size.name();
-    throw TCliError(QStringLiteral("the printer '%1' has no paper %2 (it has: %3)")
+    throw TCliError(QCoreApplication::translate("printvane", "the printer '%1' has no paper %2 (it has: %3)")
                         .arg(name, APaper.Name,
-                             sizes.isEmpty() ? QStringLiteral("none listed") : sizes.join(QStringLiteral(", "))));
+                             sizes.isEmpty() ? QCoreApplication::translate("printvane", "none listed") : sizes.join(QStringLiteral(", "))));
 }
 
 // A cell that reads as a number: digits with sign, separators, decimals,
@@ -313,12 +315,11 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
         // The grid is rectangular: every row gets the widest row's columns.
         const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.size());
         if (cells > kMaxTableCells)
-            throw TCliError(QStringLiteral("the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
+            throw TCliError(QCoreApplication::translate("printvane", "the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
                                            "printvane lays out")
                                 .arg(AInput.Rows.size())
                                 .arg(FColumns)
-                                .arg(QLocale(QLocale::English).toString(cells),
-                                     QLocale(QLocale::English).toString(kMaxTableCells)));
+                                .arg(NQXTranslationLocale().toString(cells), NQXTranslationLocale().toString(kMaxTableCells)));
         FLineLengths.reserve(AInput.Rows.size());
         for (const QStringList& row : AInput.Rows) {
             qsizetype longest = 0;
@@ -327,9 +328,22 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
             FLineLengths.push_back(longest);
         }
     } else if (!FIsRtf) {
-        FLineLengths.reserve(size_t(AInput.Lines.size()));
-        for (const QString& line : AInput.Lines)
-            FLineLengths.push_back(line.size() + line.count(u'\t') * qsizetype(FTabSize - 1));
+        // Lines as the task splits them: at CR LF, LF or CR.
+        const QStringView text(AInput.Text);
+        qsizetype length = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'\r' || c == u'\n') {
+                FLineLengths.push_back(length);
+                length = 0;
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                continue;
+            }
+            length += c == u'\t' ? qsizetype(FTabSize) : 1;
+        }
+        if (length > 0)
+            FLineLengths.push_back(length);
     }
 }
 
@@ -347,14 +361,14 @@ void TPrintJob::SelectDevice(const TCliOptions& AOptions)
         device.SelectFileDevice(kFileResolutionDpi);
     } else if (!AOptions.PrinterName.isEmpty()) {
         if (!device.Printers().contains(AOptions.PrinterName)) {
-            const QString installed = device.Printers().isEmpty() ? QStringLiteral("none is installed")
-                                                                  : QStringLiteral("installed: ") +
+            const QString installed = device.Printers().isEmpty() ? QCoreApplication::translate("printvane", "none is installed")
+                                                                  : QCoreApplication::translate("printvane", "installed: ") +
                                                                         device.Printers().join(QStringLiteral(", "));
-            throw TCliError(QStringLiteral("no printer named '%1' (%2)").arg(AOptions.PrinterName, installed));
+            throw TCliError(QCoreApplication::translate("printvane", "no printer named '%1' (%2)").arg(AOptions.PrinterName, installed));
         }
         device.SetPrinter(AOptions.PrinterName, QString(), QString(), QByteArray());
     } else if (device.PrinterIndex() < 0) {
-        throw TCliError(QStringLiteral("no default printer: none is installed, or name one with -P NAME"));
+        throw TCliError(QCoreApplication::translate("printvane", "no default printer: none is installed, or name one with -P NAME"));
     }
     if (AOptions.Print)
         device.SetCopies(AOptions.Copies);
@@ -392,15 +406,17 @@ void TPrintJob::SetUpPage(const TCliOptions& AOptions, const QString& ADefaultTi
         FPrinter->Margins().SetMarginRect(m);
     }
     FPrinter->SetTitle(AOptions.Title.value_or(ADefaultTitle));
-    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf(), QStringLiteral("header"));
-    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf(), QStringLiteral("footer"));
+    SetUpBlock(FPrinter->Header(), AOptions.NoHeader, AOptions.HeaderFile, DefaultHeaderRtf(),
+               QCoreApplication::translate("printvane", "header file %1"));
+    SetUpBlock(FPrinter->Footer(), AOptions.NoFooter, AOptions.FooterFile, DefaultFooterRtf(),
+               QCoreApplication::translate("printvane", "footer file %1"));
 }
 
 void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& AInput)
 {
     TComponentPtr<TNQXStringsPrintTask> task(new TNQXStringsPrintTask(nullptr));
-    const TStringList lines(AInput.Lines);
-    task->SetLines(&lines);
+    // The task's lines are stretches of the one text, shared.
+    task->Lines().SetText(AInput.Text);
     ApplyText(task->FormatOptions(), AOptions, FFont);
     task->FormatOptions().SetIsRTF(AInput.Type == TInputType::Rtf);
     FTask.reset(task.release());
@@ -495,10 +511,10 @@ void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vect
         const auto mm = [ADpi](qint64 APixels) {
             return QString::number(std::lround(APixels * kMillimetersPerInch / std::max(1, ADpi)));
         };
-        FNote = QStringLiteral("the table needs %1 mm across, the page has %2 mm: %3")
+        FNote = QCoreApplication::translate("printvane", "the table needs %1 mm across, the page has %2 mm: %3")
                     .arg(mm(needSum), mm(ABodyPixels),
-                         FLandscape ? QStringLiteral("cells wrap (a smaller --font or --paper fits more)")
-                                    : QStringLiteral("cells wrap (--landscape fits more)"));
+                         FLandscape ? QCoreApplication::translate("printvane", "cells wrap (a smaller --font or --paper fits more)")
+                                    : QCoreApplication::translate("printvane", "cells wrap (--landscape fits more)"));
     }
 }
 
@@ -506,7 +522,7 @@ void TPrintJob::WarnOfMissingFamily() const
 {
     if (QFontDatabase::hasFamily(FFont.Family))
         return;
-    SayOnStderr(QStringLiteral("no font family '%1' is installed; printing with '%2'")
+    SayOnStderr(QCoreApplication::translate("printvane", "no font family '%1' is installed; printing with '%2'")
                     .arg(FFont.Family, TFont::ResolveFamily(FFont.Family)),
                 "warning");
 }
@@ -527,13 +543,13 @@ void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
     const int cellPixels = FIsTable ? int(std::lround(1.0 * probe.DpiY / kMillimetersPerInch)) : 0;
     const int lineHeight = probe.LineHeightPixels + cellPixels;
     if (probe.BodyHeightPixels < lineHeight)
-        throw TCliError(QStringLiteral("a line of %1 pt %2 is %3 tall, but the page body between header and "
+        throw TCliError(QCoreApplication::translate("printvane", "a line of %1 pt %2 is %3 tall, but the page body between header and "
                                        "footer is %4: give a smaller --font size or smaller --margins")
                             .arg(FFont.SizePoints)
                             .arg(FFont.Family, Millimetres(lineHeight, probe.DpiY),
                                  Millimetres(std::max(0, probe.BodyHeightPixels), probe.DpiY)));
     if (!FIsTable && probe.BodyWidthPixels < probe.WidestCharPixels)
-        throw TCliError(QStringLiteral("a letter of %1 pt %2 is %3 wide, but the page body is %4: give a "
+        throw TCliError(QCoreApplication::translate("printvane", "a letter of %1 pt %2 is %3 wide, but the page body is %4: give a "
                                        "smaller --font size or smaller --margins")
                             .arg(FFont.SizePoints)
                             .arg(FFont.Family, Millimetres(probe.WidestCharPixels, probe.DpiY),
@@ -559,16 +575,16 @@ void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
             break;
     }
     if (pages > kMaxPages)
-        throw TCliError(QStringLiteral("the document would take more than %1 pages, the most printvane lays out: "
+        throw TCliError(QCoreApplication::translate("printvane", "the document would take more than %1 pages, the most printvane lays out: "
                                        "give a smaller --font size or split the input")
-                            .arg(QLocale(QLocale::English).toString(kMaxPages)));
+                            .arg(NQXTranslationLocale().toString(kMaxPages)));
 }
 
 void TPrintJob::PreparePages()
 {
     FTask->PreparePages();
     if (PagesCount() < 1)
-        throw TCliError(QStringLiteral("the document could not be laid out on the page"));
+        throw TCliError(QCoreApplication::translate("printvane", "the document could not be laid out on the page"));
 }
 
 int TPrintJob::PagesCount() const

@@ -13,6 +13,7 @@
 #include "preview/NQXPrintPreviewDlg.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -50,7 +51,7 @@ void FinishStandardOutput()
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno;
-        throw TCliError(QStringLiteral("cannot write standard output: %1")
+        throw TCliError(QCoreApplication::translate("printvane", "cannot write standard output: %1")
                             .arg(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO))));
     }
 }
@@ -67,14 +68,15 @@ std::vector<TInputFileId> InputsOf(const TCliOptions& AOptions)
 {
     const bool isStdin = AOptions.InputFile == u'-';
     std::vector<TInputFileId> inputs =
-        InputFileIds(AOptions.InputFile, isStdin ? QStringLiteral("the file standard input reads")
-                                                 : QStringLiteral("the input file '%1'").arg(AOptions.InputFile));
-    const std::pair<QString, const char*> templates[] = {{AOptions.HeaderFile, "header"},
-                                                         {AOptions.FooterFile, "footer"}};
-    for (const auto& [file, role] : templates) {
+        InputFileIds(AOptions.InputFile, isStdin ? QCoreApplication::translate("printvane", "the file standard input reads")
+                                                 : QCoreApplication::translate("printvane", "the input file '%1'").arg(AOptions.InputFile));
+    const std::pair<QString, const char*> templates[] = {
+        {AOptions.HeaderFile, QT_TRANSLATE_NOOP("printvane", "the header file '%1'")},
+        {AOptions.FooterFile, QT_TRANSLATE_NOOP("printvane", "the footer file '%1'")}};
+    for (const auto& [file, shownAs] : templates) {
         if (file.isEmpty())
             continue;
-        const QString shown = QStringLiteral("the %1 file '%2'").arg(QLatin1String(role), file);
+        const QString shown = QCoreApplication::translate("printvane", shownAs).arg(file);
         for (const TInputFileId& id : InputFileIds(file, shown))
             inputs.push_back(id);
     }
@@ -99,12 +101,12 @@ void ShowPreview(TNQXPrinter& APrinter, const QString& ASnapshot)
         QTimer::singleShot(0, [&] {
             QWidget* window = QApplication::activeModalWidget();
             if (!window) {
-                failure = QStringLiteral("the preview window did not open");
+                failure = QCoreApplication::translate("printvane", "the preview window did not open");
                 return;
             }
             QCoreApplication::processEvents();
             if (!window->grab().save(ASnapshot, "PNG"))
-                failure = QStringLiteral("cannot write %1").arg(ASnapshot);
+                failure = QCoreApplication::translate("printvane", "cannot write %1").arg(ASnapshot);
             window->close();
         });
     }
@@ -152,11 +154,11 @@ int Run(const TCliOptions& AOptions)
     const int first = AOptions.FirstPage - 1;
     const int last = AOptions.LastPage == 0 ? pages - 1 : AOptions.LastPage - 1;
     if (first >= pages || last >= pages)
-        throw TCliError(QStringLiteral("bad page range %1-%2: the document has %3 page%4")
+        throw TCliError((pages == 1 ? QCoreApplication::translate("printvane", "bad page range %1-%2: the document has %3 page")
+                                    : QCoreApplication::translate("printvane", "bad page range %1-%2: the document has %3 pages"))
                             .arg(first + 1)
                             .arg(last + 1)
-                            .arg(pages)
-                            .arg(pages == 1 ? "" : "s"));
+                            .arg(pages));
     if (kind == TOutputKind::PagePerFile)
         CheckTargets(OutputTargets(*kind, AOptions.OutputFile, first, last), InputsOf(AOptions), false);
     if (kind == TOutputKind::Pdf)

@@ -8,6 +8,7 @@
 #include "platform/graphics/PenBrush.h"
 #include "tasks/NQXControlCellFormat.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -34,46 +35,46 @@ TCellFormatEditor::TCellFormatEditor(QWidget* AParent)
     : QDialog(AParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Cell Format Editor"));
+    setWindowTitle(QCoreApplication::translate("printvane-demo", "Cell Format Editor"));
     QFont font(QStringLiteral("Segoe UI"));
     font.setPixelSize(12);
     setFont(font);
 
-    auto* margins = new QGroupBox(QStringLiteral("Margins"), this);
+    auto* margins = new QGroupBox(QCoreApplication::translate("printvane-demo", "Margins"), this);
     tbTopMargin = MarginBar(margins);
     tbRightMargin = MarginBar(margins);
     tbBottomMargin = MarginBar(margins);
     tbLeftMargin = MarginBar(margins);
     auto* marginsLayout = new QFormLayout(margins);
     marginsLayout->setVerticalSpacing(0);
-    marginsLayout->addRow(QStringLiteral("Top"), tbTopMargin);
-    marginsLayout->addRow(QStringLiteral("Right"), tbRightMargin);
-    marginsLayout->addRow(QStringLiteral("Bottom"), tbBottomMargin);
-    marginsLayout->addRow(QStringLiteral("Left"), tbLeftMargin);
+    marginsLayout->addRow(QCoreApplication::translate("printvane-demo", "Top"), tbTopMargin);
+    marginsLayout->addRow(QCoreApplication::translate("printvane-demo", "Right"), tbRightMargin);
+    marginsLayout->addRow(QCoreApplication::translate("printvane-demo", "Bottom"), tbBottomMargin);
+    marginsLayout->addRow(QCoreApplication::translate("printvane-demo", "Left"), tbLeftMargin);
 
-    auto* borders = new QGroupBox(QStringLiteral("Borders"), this);
-    btTopBorder = new QPushButton(QStringLiteral("Top border..."), borders);
-    btLeftBorder = new QPushButton(QStringLiteral("Left border..."), borders);
-    btRightBorder = new QPushButton(QStringLiteral("Right border..."), borders);
-    btBottomBorder = new QPushButton(QStringLiteral("Bottom border..."), borders);
+    auto* borders = new QGroupBox(QCoreApplication::translate("printvane-demo", "Borders"), this);
+    btTopBorder = new QPushButton(QCoreApplication::translate("printvane-demo", "Top border..."), borders);
+    btLeftBorder = new QPushButton(QCoreApplication::translate("printvane-demo", "Left border..."), borders);
+    btRightBorder = new QPushButton(QCoreApplication::translate("printvane-demo", "Right border..."), borders);
+    btBottomBorder = new QPushButton(QCoreApplication::translate("printvane-demo", "Bottom border..."), borders);
     auto* bordersLayout = new QGridLayout(borders);
     bordersLayout->addWidget(btTopBorder, 0, 0);
     bordersLayout->addWidget(btLeftBorder, 0, 1);
     bordersLayout->addWidget(btRightBorder, 1, 0);
     bordersLayout->addWidget(btBottomBorder, 1, 1);
 
-    btFont = new QPushButton(QStringLiteral("Font..."), this);
+    btFont = new QPushButton(QCoreApplication::translate("printvane-demo", "Font..."), this);
     cbTextAlign = new QComboBox(this);
-    cbTextAlign->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center"), QStringLiteral("Width")});
+    cbTextAlign->addItems(AlignmentNames());
     cbTabSize = new QComboBox(this);
     cbTabSize->addItems({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8")});
     auto* text = new QFormLayout;
-    text->addRow(QStringLiteral("Align"), cbTextAlign);
-    text->addRow(QStringLiteral("Tab size"), cbTabSize);
+    text->addRow(QCoreApplication::translate("printvane-demo", "Align"), cbTextAlign);
+    text->addRow(QCoreApplication::translate("printvane-demo", "Tab size"), cbTabSize);
 
-    btOK = new QPushButton(QStringLiteral("OK"), this);
+    btOK = new QPushButton(QCoreApplication::translate("printvane-demo", "OK"), this);
     btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel = new QPushButton(QCoreApplication::translate("printvane-demo", "Cancel"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btFont);
     buttons->addStretch();

@@ -4,11 +4,18 @@
 #include "platform/graphics/Font.h"
 #include "platform/printer/Printer.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+
+QStringList AlignmentNames()
+{
+    return {QCoreApplication::translate("printvane-demo", "Left"), QCoreApplication::translate("printvane-demo", "Right"),
+            QCoreApplication::translate("printvane-demo", "Center"), QCoreApplication::translate("printvane-demo", "Width")};
+}
 
 namespace {
 // Liberation Sans keeps Segoe UI's and MS Sans Serif's widths closest among the

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class TFont;
@@ -22,6 +23,9 @@ void InstallFontSubstitutes();
 // The window's designed client size (logical pixels, so the toolkit scales it
 // on dense screens), grown to what its layout needs, and fixed there.
 void FixDesignedSize(QWidget& AWindow, int AWidthPixels, int AHeightPixels);
+
+// The text alignments' names in TNQXTextAlignment order, in the user's language.
+QStringList AlignmentNames();
 
 // The font dialog's view of a suite font and back.
 QFont ToDialogFont(const TFont& AFont);

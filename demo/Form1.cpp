@@ -17,6 +17,7 @@
 #include "tasks/NQXControlPrintTasks.h"
 #include "tasks/NQXStringsPrintTask.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -99,7 +100,7 @@ TForm1::TForm1(QWidget* AParent)
 {
     (void)kRegistered;
     SetName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("NQX Printvane - General print tasks demo"));
+    setWindowTitle(QCoreApplication::translate("printvane-demo", "NQX Printvane - General print tasks demo"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(DesignedFont());
@@ -126,10 +127,10 @@ void TForm1::CreateControls()
     TabSheet2 = new QWidget;
     TabSheet3 = new QWidget;
     TabSheet4 = new QWidget;
-    PageControl1->addTab(TabSheet1, QStringLiteral("Text/edit/memo"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("RTF"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Grid/table"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("List"));
+    PageControl1->addTab(TabSheet1, QCoreApplication::translate("printvane-demo", "Text/edit/memo"));
+    PageControl1->addTab(TabSheet2, QCoreApplication::translate("printvane-demo", "RTF"));
+    PageControl1->addTab(TabSheet3, QCoreApplication::translate("printvane-demo", "Grid/table"));
+    PageControl1->addTab(TabSheet4, QCoreApplication::translate("printvane-demo", "List"));
 
     auto connectClick = [this](QPushButton* AButton, void (TForm1::*AHandler)()) {
         connect(AButton, &QPushButton::clicked, this, [this, AHandler] { GuardedCall([this, AHandler] { (this->*AHandler)(); }); });
@@ -138,19 +139,19 @@ void TForm1::CreateControls()
     // Tab 1: plain text.
     Memo1 = new QPlainTextEdit(TabSheet1);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* textOptions = new QGroupBox(QStringLiteral("Text printing options"), TabSheet1);
+    auto* textOptions = new QGroupBox(QCoreApplication::translate("printvane-demo", "Text printing options"), TabSheet1);
     cbMemoTextAlignment = new QComboBox(textOptions);
-    cbMemoTextAlignment->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center"), QStringLiteral("Width")});
+    cbMemoTextAlignment->addItems(AlignmentNames());
     cbTabSize = new QComboBox(textOptions);
     cbTabSize->addItems({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8")});
-    chbMemoEnforceLineBreaks = new QCheckBox(QStringLiteral("Enforce existing line breaks"), textOptions);
-    btMemoFont = new QPushButton(QStringLiteral("Font..."), textOptions);
-    btLoadTextToMemo = new QPushButton(QStringLiteral("Load from file..."), textOptions);
+    chbMemoEnforceLineBreaks = new QCheckBox(QCoreApplication::translate("printvane-demo", "Enforce existing line breaks"), textOptions);
+    btMemoFont = new QPushButton(QCoreApplication::translate("printvane-demo", "Font..."), textOptions);
+    btLoadTextToMemo = new QPushButton(QCoreApplication::translate("printvane-demo", "Load from file..."), textOptions);
     {
         auto* grid = new QGridLayout(textOptions);
-        auto* alignLabel = new QLabel(QStringLiteral("Alignment"), textOptions);
+        auto* alignLabel = new QLabel(QCoreApplication::translate("printvane-demo", "Alignment"), textOptions);
         alignLabel->setBuddy(cbMemoTextAlignment);
-        auto* tabLabel = new QLabel(QStringLiteral("Tab size"), textOptions);
+        auto* tabLabel = new QLabel(QCoreApplication::translate("printvane-demo", "Tab size"), textOptions);
         tabLabel->setBuddy(cbTabSize);
         grid->addWidget(alignLabel, 0, 0);
         grid->addWidget(cbMemoTextAlignment, 0, 1);
@@ -173,8 +174,8 @@ void TForm1::CreateControls()
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->document()->setDefaultFont(DesignedFont());
     RichEdit1->setPlainText(QStringLiteral("RichEdit1"));
-    auto* rtfOptions = new QGroupBox(QStringLiteral("RTF printing options"), TabSheet2);
-    Button2 = new QPushButton(QStringLiteral("Load from file..."), rtfOptions);
+    auto* rtfOptions = new QGroupBox(QCoreApplication::translate("printvane-demo", "RTF printing options"), TabSheet2);
+    Button2 = new QPushButton(QCoreApplication::translate("printvane-demo", "Load from file..."), rtfOptions);
     {
         auto* row = new QHBoxLayout(rtfOptions);
         row->addWidget(Button2);
@@ -195,19 +196,20 @@ void TForm1::CreateControls()
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                  | QAbstractItemView::AnyKeyPressed);
     StringGrid1->setShowGrid(true);
+    StringGrid1->setWordWrap(false);
     tbGridRowsCount = TrackBar(2, 20, 4, TabSheet3);
     tbGridColsCount = TrackBar(2, 10, 5, TabSheet3);
-    auto* gridContents = new QGroupBox(QStringLiteral("Grid contents"), TabSheet3);
-    btCellTextGenerate = new QPushButton(QStringLiteral("Autogenerate cell text"), gridContents);
-    btCellTextFromFile = new QPushButton(QStringLiteral("Load cell text from file..."), gridContents);
-    btCellTextFromMemo = new QPushButton(QStringLiteral("Get cell text from memo (1st tab)"), gridContents);
-    auto* gridOptions = new QGroupBox(QStringLiteral("Grid/table printing options"), TabSheet3);
-    btCellFormat = new QPushButton(QStringLiteral("Cell format..."), gridOptions);
-    btFixedCellFormat = new QPushButton(QStringLiteral("Fixed cell (header) format..."), gridOptions);
+    auto* gridContents = new QGroupBox(QCoreApplication::translate("printvane-demo", "Grid contents"), TabSheet3);
+    btCellTextGenerate = new QPushButton(QCoreApplication::translate("printvane-demo", "Autogenerate cell text"), gridContents);
+    btCellTextFromFile = new QPushButton(QCoreApplication::translate("printvane-demo", "Load cell text from file..."), gridContents);
+    btCellTextFromMemo = new QPushButton(QCoreApplication::translate("printvane-demo", "Get cell text from memo (1st tab)"), gridContents);
+    auto* gridOptions = new QGroupBox(QCoreApplication::translate("printvane-demo", "Grid/table printing options"), TabSheet3);
+    btCellFormat = new QPushButton(QCoreApplication::translate("printvane-demo", "Cell format..."), gridOptions);
+    btFixedCellFormat = new QPushButton(QCoreApplication::translate("printvane-demo", "Fixed cell (header) format..."), gridOptions);
     {
         auto* contents = new QGridLayout(gridContents);
-        contents->addWidget(Labelled(QStringLiteral("Rows"), tbGridRowsCount, gridContents), 0, 0);
-        contents->addWidget(Labelled(QStringLiteral("Columns"), tbGridColsCount, gridContents), 0, 1);
+        contents->addWidget(Labelled(QCoreApplication::translate("printvane-demo", "Rows"), tbGridRowsCount, gridContents), 0, 0);
+        contents->addWidget(Labelled(QCoreApplication::translate("printvane-demo", "Columns"), tbGridColsCount, gridContents), 0, 1);
         contents->addWidget(btCellTextGenerate, 1, 0);
         contents->addWidget(btCellTextFromFile, 1, 1);
         contents->addWidget(btCellTextFromMemo, 2, 0, 1, 2);
@@ -230,17 +232,17 @@ void TForm1::CreateControls()
     ListView1->SetName(QStringLiteral("ListView1"));
     tbListItemsCount = TrackBar(2, 20, 4, TabSheet4);
     tbListColsCount = TrackBar(2, 10, 5, TabSheet4);
-    auto* listContents = new QGroupBox(QStringLiteral("List View contents"), TabSheet4);
-    btListItemTextGenerate = new QPushButton(QStringLiteral("Autogenerate item text"), listContents);
-    btListItemTextLoad = new QPushButton(QStringLiteral("Load item text from file..."), listContents);
-    btListItemTextFromMemo = new QPushButton(QStringLiteral("Get item text from memo (1st tab)"), listContents);
-    auto* listOptions = new QGroupBox(QStringLiteral("List View printing options"), TabSheet4);
-    btListCellFormat = new QPushButton(QStringLiteral("Cell format..."), listOptions);
-    btListFixedCellFormat = new QPushButton(QStringLiteral("Fixed cell (header) format..."), listOptions);
+    auto* listContents = new QGroupBox(QCoreApplication::translate("printvane-demo", "List View contents"), TabSheet4);
+    btListItemTextGenerate = new QPushButton(QCoreApplication::translate("printvane-demo", "Autogenerate item text"), listContents);
+    btListItemTextLoad = new QPushButton(QCoreApplication::translate("printvane-demo", "Load item text from file..."), listContents);
+    btListItemTextFromMemo = new QPushButton(QCoreApplication::translate("printvane-demo", "Get item text from memo (1st tab)"), listContents);
+    auto* listOptions = new QGroupBox(QCoreApplication::translate("printvane-demo", "List View printing options"), TabSheet4);
+    btListCellFormat = new QPushButton(QCoreApplication::translate("printvane-demo", "Cell format..."), listOptions);
+    btListFixedCellFormat = new QPushButton(QCoreApplication::translate("printvane-demo", "Fixed cell (header) format..."), listOptions);
     {
         auto* contents = new QGridLayout(listContents);
-        contents->addWidget(Labelled(QStringLiteral("Items"), tbListItemsCount, listContents), 0, 0);
-        contents->addWidget(Labelled(QStringLiteral("Columns"), tbListColsCount, listContents), 0, 1);
+        contents->addWidget(Labelled(QCoreApplication::translate("printvane-demo", "Items"), tbListItemsCount, listContents), 0, 0);
+        contents->addWidget(Labelled(QCoreApplication::translate("printvane-demo", "Columns"), tbListColsCount, listContents), 0, 1);
         contents->addWidget(btListItemTextGenerate, 1, 0);
         contents->addWidget(btListItemTextLoad, 1, 1);
         contents->addWidget(btListItemTextFromMemo, 2, 0, 1, 2);
@@ -261,7 +263,7 @@ void TForm1::CreateControls()
     // The bottom panel.
     auto* bottom = new QWidget(this);
     bottom->setFixedHeight(30);
-    btPrintPreview = new QPushButton(QStringLiteral("Print preview"), bottom);
+    btPrintPreview = new QPushButton(QCoreApplication::translate("printvane-demo", "Print preview"), bottom);
     QFont bold = btPrintPreview->font();
     bold.setBold(true);
     btPrintPreview->setFont(bold);
@@ -291,7 +293,7 @@ void TForm1::ReadStoredForm()
     InitDemoResources();
     QFile resource(QStringLiteral(":/demo/Form1.dfm.txt"));
     if (!resource.open(QIODevice::ReadOnly))
-        throw EReadError(QStringLiteral("The demo's stored form is missing from the program"));
+        throw EReadError(QCoreApplication::translate("printvane-demo", "The demo's stored form is missing from the program"));
     stored_data::ReadComponent(QString::fromUtf8(resource.readAll()), *this);
     NQXPrinter1 = dynamic_cast<TNQXPrinter*>(FindComponent(QStringLiteral("NQXPrinter1")));
     NQXStringsPrintTask1 = dynamic_cast<TNQXStringsPrintTask*>(FindComponent(QStringLiteral("NQXStringsPrintTask1")));
@@ -325,11 +327,11 @@ QString TForm1::FileText(const QString& AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw EInOutError(QCoreApplication::translate("printvane-demo", "Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
     TStringList lines;
     lines.LoadFromStream(file);
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw EInOutError(QCoreApplication::translate("printvane-demo", "Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
     return lines.Text();
 }
 
@@ -372,10 +374,10 @@ void TForm1::Button2Click()
         return;
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+        throw EInOutError(QCoreApplication::translate("printvane-demo", "Cannot open file \"%1\". %2").arg(name, file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(name, file.errorString()));
+        throw EInOutError(QCoreApplication::translate("printvane-demo", "Cannot read file \"%1\". %2").arg(name, file.errorString()));
     TRtfReader::Load(data, *RichEdit1->document());
 }
 

@@ -3,6 +3,7 @@
 #include "demo/DemoSupport.h"
 #include "platform/graphics/Canvas.h"
 
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,19 +42,19 @@ void TPaintBox::paintEvent(QPaintEvent*)
 TNQXPenEditor::TNQXPenEditor(QWidget* AParent)
     : QDialog(AParent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Line attributes"));
+    setWindowTitle(QCoreApplication::translate("printvane-demo", "Line attributes"));
     QFont font(QStringLiteral("Segoe UI"));
     font.setPixelSize(12);
     setFont(font);
 
-    gbLineSample = new QGroupBox(QStringLiteral("Line sample"), this);
+    gbLineSample = new QGroupBox(QCoreApplication::translate("printvane-demo", "Line sample"), this);
     pbLineSample = new TPaintBox(gbLineSample);
     pbLineSample->setMinimumHeight(28);
     pbLineSample->OnPaint = [this](QPainter& APainter) { pbLineSamplePaint(APainter); };
     auto* sampleLayout = new QVBoxLayout(gbLineSample);
     sampleLayout->addWidget(pbLineSample);
 
-    auto* styleLabel = new QLabel(QStringLiteral("Line style"), this);
+    auto* styleLabel = new QLabel(QCoreApplication::translate("printvane-demo", "Line style"), this);
     ListView1 = new QListWidget(this);
     ListView1->setIconSize(QSize(28, 13));
     const QIcon picture(EntryPicture());
@@ -62,7 +63,7 @@ TNQXPenEditor::TNQXPenEditor(QWidget* AParent)
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     styleLabel->setBuddy(ListView1);
 
-    auto* widthLabel = new QLabel(QStringLiteral("Line width"), this);
+    auto* widthLabel = new QLabel(QCoreApplication::translate("printvane-demo", "Line width"), this);
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setRange(0, 10);
     TrackBar1->setPageStep(1);
@@ -70,11 +71,11 @@ TNQXPenEditor::TNQXPenEditor(QWidget* AParent)
     TrackBar1->setValue(1);
     widthLabel->setBuddy(TrackBar1);
 
-    btColor = new QPushButton(QStringLiteral("Line color..."), this);
+    btColor = new QPushButton(QCoreApplication::translate("printvane-demo", "Line color..."), this);
     ColorDialog1 = new QColorDialog(this);
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btOK = new QPushButton(QStringLiteral("OK"), this);
+    btCancel = new QPushButton(QCoreApplication::translate("printvane-demo", "Cancel"), this);
+    btOK = new QPushButton(QCoreApplication::translate("printvane-demo", "OK"), this);
     btOK->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

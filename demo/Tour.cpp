@@ -6,6 +6,7 @@
 #include "preview/NQXPrintPreviewDlg.h"
 #include "preview/NQXPrintPreviewPanel.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,14 +34,14 @@ public:
         : FDir(AFolder)
     {
         if (!QDir().mkpath(AFolder))
-            throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(AFolder));
+            throw EInOutError(QCoreApplication::translate("printvane-demo", "Cannot create the folder \"%1\"").arg(AFolder));
     }
 
     void Save(QWidget& AWidget, const QString& AName)
     {
         const QString path = FDir.absoluteFilePath(AName);
         if (!AWidget.grab().save(path, "PNG"))
-            throw EInOutError(QStringLiteral("Cannot write \"%1\"").arg(path));
+            throw EInOutError(QCoreApplication::translate("printvane-demo", "Cannot write \"%1\"").arg(path));
         Files << path;
     }
 
@@ -73,7 +74,7 @@ public:
         if (!FError.isEmpty())
             throw EInOutError(FError);
         if (!saved)
-            throw EInOutError(QStringLiteral("The window for \"%1\" did not open").arg(AName));
+            throw EInOutError(QCoreApplication::translate("printvane-demo", "The window for \"%1\" did not open").arg(AName));
     }
 
     QStringList Files;

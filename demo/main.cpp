@@ -4,6 +4,7 @@
 #include "demo/Form1.h"
 #include "demo/Tour.h"
 #include "engine/NQXPrinter.h"
+#include "foundation/NQXTranslations.h"
 #include "platform/widgets/ErrorHandling.h"
 #include "platform/object/Exception.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("printvane-demo"));
+    NQXInstallTranslations(app);
     InstallFontSubstitutes();
 
     QString tourDir;
@@ -45,7 +47,10 @@ int main(int argc, char** argv)
     try {
         TForm1 form;
         if (UseFileDeviceWithoutPrinter(*form.NQXPrinter1))
-            std::fprintf(stderr, "printvane-demo: no system printer; pages are laid out for A4 at 300 dpi and cannot be printed\n");
+            std::fprintf(stderr, "printvane-demo: %s\n",
+                         qPrintable(QCoreApplication::translate(
+                             "printvane-demo",
+                             "no system printer; pages are laid out for A4 at 300 dpi and cannot be printed")));
         if (!tourDir.isEmpty()) {
             for (const QString& file : RunTour(form, tourDir))
                 std::printf("%s\n", qPrintable(file));

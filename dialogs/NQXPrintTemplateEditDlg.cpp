@@ -152,8 +152,10 @@ QString TNQXTemplateEditDialog::Category(TActionId AId)
     return NQXText(kActions[AId].Category);
 }
 
-void TNQXTemplateEditDialog::BuildActions()
+void TNQXTemplateEditDialog::PaintIcons()
 {
+    if (!FTemplatesButton)
+        return; // not built yet
     TNQXFontImageList images;
     images.BeginUpdate();
     images.SetFontName(TNQXPrintResDataModule::IconFontFamily());
@@ -166,10 +168,23 @@ void TNQXTemplateEditDialog::BuildActions()
     images.AddSymbol(kFieldsGlyph);
     images.EndUpdate();
     FToolBar->setIconSize(QSize(size, size));
+    for (int i = 0; i < kActionCount; ++i)
+        FActions[i]->setIcon(QIcon(QPixmap::fromImage(images.Image(i))));
+    FTemplatesButton->setIcon(QIcon(QPixmap::fromImage(images.Image(kActionCount))));
+}
 
+void TNQXTemplateEditDialog::changeEvent(QEvent* AEvent)
+{
+    QDialog::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::PaletteChange)
+        PaintIcons();
+}
+
+void TNQXTemplateEditDialog::BuildActions()
+{
     for (int i = 0; i < kActionCount; ++i) {
         const TActionRow& row = kActions[i];
-        auto* a = new QAction(QIcon(QPixmap::fromImage(images.Image(i))), NQXText(row.Caption), this);
+        auto* a = new QAction(NQXText(row.Caption), this);
         a->setObjectName(QStringLiteral("act%1").arg(i));
         const QString hint = NQXText(row.Hint);
         a->setToolTip(ShortHint(hint));
@@ -219,7 +234,6 @@ void TNQXTemplateEditDialog::BuildActions()
     }
     FTemplatesButton = new QToolButton(FToolBar);
     FTemplatesButton->setObjectName(QStringLiteral("ToolButton15"));
-    FTemplatesButton->setIcon(QIcon(QPixmap::fromImage(images.Image(kActionCount))));
     FTemplatesButton->setToolTip(NQXText(TNQXText::EditorHintFields));
     FTemplatesButton->setMenu(FTemplatesPopup);
     FTemplatesButton->setPopupMode(QToolButton::InstantPopup);
@@ -227,6 +241,7 @@ void TNQXTemplateEditDialog::BuildActions()
     FToolBar->addWidget(FTemplatesButton);
     for (QToolButton* b : FToolBar->findChildren<QToolButton*>())
         b->setFocusPolicy(Qt::NoFocus); // the editor keeps the focus, so Undo stays enabled
+    PaintIcons();
 }
 
 void TNQXTemplateEditDialog::LoadContent(const QByteArray& ABytes)

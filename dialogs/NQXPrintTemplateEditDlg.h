@@ -46,9 +46,12 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
 
 private:
     void BuildActions();
+    // The icon-font glyphs in the palette's button text colour.
+    void PaintIcons();
     void ToggleStyle(TActionId AId);
     void Align(Qt::Alignment AAlignment);
     void FontEdit();

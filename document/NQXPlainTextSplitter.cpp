@@ -44,18 +44,22 @@ struct TVirtualLine {
     }
 };
 
-// A stretch of one source line that belongs to the line being built.
-struct TSegment {
-    int Line;
-    int Start;
-    int End;
-};
-
 } // namespace
 
 TNQXPlainTextSplitter::TNQXPlainTextSplitter(const QStringList& ALines, const TNQXLineBreakSettings& ASettings,
                                              TNQXMeasureChar AMeasure)
-    : FLines(ALines)
+    : FList(&ALines)
+    , FLineCount(int(ALines.size()))
+    , FSettings(ASettings)
+    , FMeasure(std::move(AMeasure))
+{
+    FSettings.TabSize = std::max(1, FSettings.TabSize);
+}
+
+TNQXPlainTextSplitter::TNQXPlainTextSplitter(const TStringList& ALines, const TNQXLineBreakSettings& ASettings,
+                                             TNQXMeasureChar AMeasure)
+    : FStrings(&ALines)
+    , FLineCount(ALines.Count())
     , FSettings(ASettings)
     , FMeasure(std::move(AMeasure))
 {
@@ -74,6 +78,75 @@ int TNQXPlainTextSplitter::MaxLines(int AHeightPixels, int ALineHeightPixels)
 QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
 {
     QStringList result;
+    Break(AHeightPixels, AForceLine, [&](const std::vector<TSegment>& ASegments, qsizetype ALength) {
+        if (ASegments.size() == 1 && ASegments[0].Line < FLineCount && ASegments[0].Start == 0
+            && ASegments[0].End == Line(ASegments[0].Line).size()) {
+            if (FList)
+                result.append(FList->at(ASegments[0].Line)); // shared, not copied
+            else
+                result.append(FStrings->Get(ASegments[0].Line));
+            return;
+        }
+        QString built;
+        built.reserve(ALength);
+        for (const TSegment& s : ASegments)
+            if (s.End > s.Start)
+                built.append(Line(s.Line).mid(s.Start, s.End - s.Start));
+        result.append(built);
+    });
+    return result;
+}
+
+void TNQXPlainTextSplitter::BreakPartInto(int AHeightPixels, bool AForceLine, TStringList& AOut)
+{
+    if (!FStrings || !FStrings->HoldsSpans()) {
+        const QStringList lines = BreakPart(AHeightPixels, AForceLine);
+        AOut.SetSpans(QString(), {});
+        AOut.BeginUpdate();
+        for (const QString& line : lines)
+            AOut.Add(line);
+        AOut.EndUpdate();
+        return;
+    }
+    const QList<TStringList::TSpan>& source = FStrings->Spans();
+    QList<TStringList::TSpan> spans;
+    QStringList lines; // once a line joins source lines (reflow)
+    bool joined = false;
+    Break(AHeightPixels, AForceLine, [&](const std::vector<TSegment>& ASegments, qsizetype ALength) {
+        if (!joined && ASegments.size() == 1) {
+            const TSegment& s = ASegments[0];
+            const qint32 start = s.Line < FLineCount ? source[s.Line].Start + s.Start : 0;
+            spans.append({start, qint32(s.End - s.Start)});
+            return;
+        }
+        if (!joined) {
+            joined = true;
+            for (const TStringList::TSpan& span : spans)
+                lines.append(FStrings->SharedText().mid(span.Start, span.Length));
+        }
+        QString built;
+        built.reserve(ALength);
+        for (const TSegment& s : ASegments)
+            if (s.End > s.Start)
+                built.append(Line(s.Line).mid(s.Start, s.End - s.Start));
+        lines.append(built);
+    });
+    if (!joined) {
+        spans.squeeze(); // thousands of parts: no room to spare in each
+        AOut.SetSpans(FStrings->SharedText(), std::move(spans));
+        return;
+    }
+    AOut.SetSpans(QString(), {});
+    AOut.BeginUpdate();
+    for (const QString& line : lines)
+        AOut.Add(line);
+    AOut.EndUpdate();
+}
+
+void TNQXPlainTextSplitter::Break(int AHeightPixels, bool AForceLine,
+                                  const std::function<void(const std::vector<TSegment>&, qsizetype)>& AOnLine)
+{
+    int emitted = 0;
     int maxLines = MaxLines(AHeightPixels, FSettings.LineHeightPixels);
     if (AForceLine)
         maxLines = std::max(maxLines, 1);
@@ -94,14 +167,14 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
         return width;
     };
 
-    const int lineCount = static_cast<int>(FLines.size());
+    const int lineCount = FLineCount;
     const qint64 W = FSettings.WidthPixels;
     TNQXTextCursor p = FCursor;
     // End of the last segment; a part starts as if one of length 0 ended at p.
     TNQXTextCursor segmentEnd = p;
     std::vector<TSegment> segments;
 
-    while (segmentEnd.Line < lineCount && static_cast<int>(result.size()) < maxLines) {
+    while (segmentEnd.Line < lineCount && emitted < maxLines) {
         segments.clear();
         qint64 w = 0;
         qsizetype lineLength = 0;
@@ -113,9 +186,8 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
                 segmentEnd = start;
                 break; // at the end of the text the line is complete
             }
-            const QString& text = FLines[start.Line];
-            const TVirtualLine line{reinterpret_cast<const char16_t*>(text.constData()),
-                                    static_cast<int>(text.size())};
+            const QStringView text = Line(start.Line);
+            const TVirtualLine line{text.utf16(), static_cast<int>(text.size())};
             int i = start.Offset;
             int breakAt = -1;
             int spaceAt = -1;
@@ -162,20 +234,10 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
                 break;
         }
 
-        if (segments.size() == 1 && segments[0].Line < lineCount && segments[0].Start == 0
-            && segments[0].End == FLines[segments[0].Line].size()) {
-            result.append(FLines[segments[0].Line]); // shared, not copied
-        } else {
-            QString built;
-            built.reserve(lineLength);
-            for (const TSegment& s : segments)
-                if (s.End > s.Start)
-                    built.append(QStringView(FLines[s.Line]).mid(s.Start, s.End - s.Start));
-            result.append(built);
-        }
+        AOnLine(segments, lineLength);
+        ++emitted;
     }
     FCursor = p;
-    return result;
 }
 
 std::vector<QStringList> TNQXPlainTextSplitter::Split(int AFirstHeightPixels, int ANextHeightPixels)

@@ -6,7 +6,8 @@
 //
 // The text is the source lines each followed by CR LF, read in place: the
 // splitter never joins or copies it, and a produced line that is a whole
-// source line shares that line's storage.
+// source line shares that line's storage. Lines that are stretches of one
+// shared text (TStringList) give parts that are stretches of it too.
 //
 // Two rules make every split end, whatever the input: a line takes at least
 // one character (a width too small for anything, or a break character wider
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "document/NQXTextAreaSettings.h"
+#include "platform/object/Strings.h"
 
 #include <QStringList>
 
@@ -45,8 +47,10 @@ struct TNQXTextCursor {
 
 class TNQXPlainTextSplitter {
 public:
-    // ALines must outlive the splitter.
+    // ALines must outlive the splitter, unchanged.
     TNQXPlainTextSplitter(const QStringList& ALines, const TNQXLineBreakSettings& ASettings,
+                          TNQXMeasureChar AMeasure);
+    TNQXPlainTextSplitter(const TStringList& ALines, const TNQXLineBreakSettings& ASettings,
                           TNQXMeasureChar AMeasure);
 
     // How many lines a part of AHeight pixels takes: 0 below one line height,
@@ -57,17 +61,36 @@ public:
     // cursor moves to where the following part starts. With AForceLine the
     // part takes at least one line.
     QStringList BreakPart(int AHeightPixels, bool AForceLine = false);
+    // The same into AOut: as stretches of the source's shared text where
+    // every line is one, else line by line.
+    void BreakPartInto(int AHeightPixels, bool AForceLine, TStringList& AOut);
 
     // Every part: the first AFirstHeightPixels high, the others ANextHeightPixels.
     std::vector<QStringList> Split(int AFirstHeightPixels, int ANextHeightPixels);
 
     const TNQXTextCursor& Cursor() const { return FCursor; }
-    bool AtEnd() const { return FCursor.Line >= FLines.size(); }
+    bool AtEnd() const { return FCursor.Line >= FLineCount; }
     // Platform measurements made so far.
     qsizetype MeasureCount() const { return FMeasureCount; }
 
 private:
-    const QStringList& FLines;
+    // A stretch of one source line that belongs to the line being built.
+    struct TSegment {
+        int Line;
+        int Start;
+        int End;
+    };
+    QStringView Line(int AIndex) const
+    {
+        return FList ? QStringView(FList->at(AIndex)) : FStrings->View(AIndex);
+    }
+    // Breaks the next part, handing each line's segments to AOnLine.
+    void Break(int AHeightPixels, bool AForceLine,
+               const std::function<void(const std::vector<TSegment>&, qsizetype)>& AOnLine);
+
+    const QStringList* FList = nullptr;
+    const TStringList* FStrings = nullptr;
+    int FLineCount = 0;
     TNQXLineBreakSettings FSettings;
     TNQXMeasureChar FMeasure;
     TNQXTextCursor FCursor;

@@ -4,9 +4,11 @@
 #include "document/NQXPlainTextSplitter.h"
 #include "foundation/NQXPrintConst.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/object/Strings.h"
 
 #include <QPainter>
 
+#include <memory>
 #include <utility>
 
 void TNQXTextBlockRenderer::LayOut()
@@ -24,13 +26,25 @@ void TNQXTextBlockRenderer::LayOut()
     const int firstHeight = PageHeight() - block->Top() - margins.Top() - margins.Bottom();
     const int nextHeight = PageHeight() - margins.Top() - margins.Bottom();
 
-    std::vector<QStringList> parts;
     TNQXRtfChunksArray chunks;
+    // Plain text: the parts' lines, as stretches of the block's text where it
+    // holds one (TStringList shares it), so the text is held once.
+    std::vector<std::unique_ptr<TNQXTextBlock>> parts;
     int lineHeight = 0;
     if (block->IsRTF()) {
         chunks = MeasureRichText(*block, block->Width(), firstHeight, nextHeight);
         if (chunks.empty())
             chunks.push_back({});
+        for (const TNQXRtfChunk& chunk : chunks) {
+            auto part = std::make_unique<TNQXTextBlock>();
+            part->SetIsRTF(true);
+            part->SetRTFDraw(block->RTFDraw());
+            part->SetStrings(&block->Strings());
+            part->SetStartPos(chunk.Start);
+            part->SetEndPos(chunk.Start + chunk.Count);
+            part->SetHeight(chunk.Height);
+            parts.push_back(std::move(part));
+        }
     } else {
         TNQXLineBreakSettings settings;
         settings.WidthPixels = block->Width();
@@ -40,33 +54,23 @@ void TNQXTextBlockRenderer::LayOut()
         settings.Align = format.Align();
         settings.TabSize = TabSize();
         settings.SpacesFirst = FSpacesFirst;
-        // The lines are read in place; the list below shares the block's storage.
-        const QStringList lines = block->Strings().ToStringList();
-        TNQXPlainTextSplitter splitter(lines, settings, [this, canvas](QChar c) { return CharWidth(*canvas, c); });
-        parts = splitter.Split(firstHeight, nextHeight);
-        if (parts.empty())
-            parts.emplace_back();
+        TNQXPlainTextSplitter splitter(block->Strings(), settings,
+                                       [this, canvas](QChar c) { return CharWidth(*canvas, c); });
+        while (!splitter.AtEnd() || parts.empty()) {
+            auto part = std::make_unique<TNQXTextBlock>();
+            if (!splitter.AtEnd())
+                splitter.BreakPartInto(parts.empty() ? firstHeight : nextHeight, !parts.empty(), part->Strings());
+            // The font is the same for every part: GetTextBlockHeight's line
+            // height is the one measured above.
+            part->SetHeight(lineHeight * part->Strings().Count());
+            parts.push_back(std::move(part));
+        }
     }
 
     FreePageAreas();
-    const size_t count = block->IsRTF() ? chunks.size() : parts.size();
-    FPageAreas.resize(count);
-    for (size_t j = 0; j < count; ++j) {
-        auto part = std::make_unique<TNQXTextBlock>();
-        part->SetIsRTF(block->IsRTF());
-        if (block->IsRTF()) {
-            part->SetRTFDraw(block->RTFDraw());
-            part->SetStrings(&block->Strings());
-            part->SetStartPos(chunks[j].Start);
-            part->SetEndPos(chunks[j].Start + chunks[j].Count);
-            part->SetHeight(chunks[j].Height);
-        } else {
-            // The font is the same for every part: GetTextBlockHeight's line
-            // height is the one measured above.
-            part->SetLines(parts[j]);
-            parts[j] = QStringList();
-            part->SetHeight(lineHeight * part->Strings().Count());
-        }
+    FPageAreas.resize(parts.size());
+    for (size_t j = 0; j < parts.size(); ++j) {
+        std::unique_ptr<TNQXTextBlock> part = std::move(parts[j]);
         // Every part points at the block's settings; an edit of one part's
         // settings copies them first.
         part->ShareTextFormat(block->SharedTextFormat());

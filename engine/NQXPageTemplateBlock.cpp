@@ -182,20 +182,32 @@ QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const
 {
     if (AName.isEmpty())
         return ASource;
-    QString out;
-    out.reserve(ASource.size());
     const QStringView source(ASource);
-    const qsizetype n = AName.size();
-    qsizetype i = 0;
-    while (i < source.size()) {
-        if (i + n <= source.size() && source.mid(i, n).compare(AName, Qt::CaseInsensitive) == 0) {
-            out += AValue;
-            i += n;
-        } else {
-            out += source[i];
-            ++i;
-        }
+    // A name starting with a character that is no letter ("[Page]") starts
+    // a match only where that very character stands: found without folding.
+    const QChar first = AName.front();
+    const bool plainFirst = first.unicode() < 0x80 && !first.isLetter();
+    const auto next = [&](qsizetype AFrom) -> qsizetype {
+        if (!plainFirst)
+            return source.indexOf(AName, AFrom, Qt::CaseInsensitive);
+        for (qsizetype i = source.indexOf(first, AFrom); i >= 0; i = source.indexOf(first, i + 1))
+            if (source.mid(i, AName.size()).compare(AName, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    qsizetype found = next(0);
+    if (found < 0)
+        return ASource;
+    QString out;
+    out.reserve(ASource.size() + AValue.size());
+    qsizetype from = 0;
+    while (found >= 0) {
+        out += source.mid(from, found - from);
+        out += AValue;
+        from = found + AName.size();
+        found = next(from);
     }
+    out += source.mid(from);
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/printer/Printer.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 #include <algorithm>
@@ -155,9 +156,19 @@ void TNQXPrinter::FillTemplateVars(TNQXPageTemplateBlock& ABlock)
     vars.Add(QStringLiteral("[Page]=") + QString::number(FCurrentPage + 1));
     vars.Add(QStringLiteral("[PagesCount]=") + QString::number(FPagesCount));
     vars.Add(QStringLiteral("[Title]=") + Title());
-    vars.Add(QStringLiteral("[Date]=") + locale_seam::FormatShortDate(QDate::currentDate()));
-    const QString date = locale_seam::FormatShortDate(QDate::currentDate());
-    vars.Add(QStringLiteral("[DateTime]=") + date + u' ' + locale_seam::FormatLongTime(QTime::currentTime()));
+    // Formatted once per day and second: every page of every block asks.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.date() != FShownDate) {
+        FShownDate = now.date();
+        FShownDateText = locale_seam::FormatShortDate(FShownDate);
+    }
+    const QTime time(now.time().hour(), now.time().minute(), now.time().second());
+    if (time != FShownTime) {
+        FShownTime = time;
+        FShownTimeText = locale_seam::FormatLongTime(time);
+    }
+    vars.Add(QStringLiteral("[Date]=") + FShownDateText);
+    vars.Add(QStringLiteral("[DateTime]=") + FShownDateText + u' ' + FShownTimeText);
     vars.EndUpdate();
 }
 
@@ -173,6 +184,7 @@ void TNQXPrinter::RecalcPages()
         FSelectedPagesCount = 0;
         return;
     }
+    FKeptPages.clear();
     try {
         FMetafile = std::make_unique<TMetafile>();
         FMetafile->SetWidth(PageWidthFullPixels());
@@ -203,6 +215,7 @@ void TNQXPrinter::RecalcPages()
 
 void TNQXPrinter::FreePages()
 {
+    FKeptPages.clear();
     if (FRenderer)
         FRenderer->FinalizePages();
     FMetafile.reset();
@@ -223,6 +236,13 @@ const TMetafile& TNQXPrinter::RecordPage(TNQXPrintOperationRange ARange, int APa
         static const TMetafile none; // the preparation failed: there is no page to draw
         return none;
     }
+    for (auto it = FKeptPages.begin(); it != FKeptPages.end(); ++it) {
+        if (it->Range != ARange || it->Page != APage || it->Title != Title())
+            continue;
+        *FMetafile = *it->Picture; // shares the recording
+        std::rotate(FKeptPages.begin(), it, it + 1);
+        return *FMetafile;
+    }
     FMetafile->Clear();
     {
         TMetafileCanvas canvas(*FMetafile, ReferenceDpiX(), ReferenceDpiY());
@@ -241,7 +261,20 @@ const TMetafile& TNQXPrinter::RecordPage(TNQXPrintOperationRange ARange, int APa
         FRenderer->DrawPage(ARange, APage, QPoint(left, top + FHeadH), canvas);
         FFooter->DrawBlock(canvas, QRect(QPoint(left, bottom - FFootH), QPoint(right - 1, bottom - 1)));
     }
+    if (FRecordedPagesKept > 0) {
+        if (int(FKeptPages.size()) >= FRecordedPagesKept)
+            FKeptPages.resize(size_t(FRecordedPagesKept - 1));
+        FKeptPages.insert(FKeptPages.begin(),
+                          TKeptPage{ARange, APage, Title(), std::make_shared<const TMetafile>(*FMetafile)});
+    }
     return *FMetafile;
+}
+
+void TNQXPrinter::SetRecordedPagesKept(int AValue)
+{
+    FRecordedPagesKept = std::max(0, AValue);
+    if (int(FKeptPages.size()) > FRecordedPagesKept)
+        FKeptPages.resize(size_t(FRecordedPagesKept));
 }
 
 void TNQXPrinter::PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount)

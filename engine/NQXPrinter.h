@@ -8,10 +8,13 @@
 #include "engine/NQXPrintRenderer.h"
 #include "engine/NQXPrinterBase.h"
 
+#include <QDate>
 #include <QRect>
+#include <QTime>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TMetafile;
 class TNQXPrintBaseDialog;
@@ -44,6 +47,12 @@ public:
     // valid until the next page is drawn or the pages are freed. Empty when
     // the preparation failed.
     const TMetafile& RecordPage(TNQXPrintOperationRange ARange, int APage);
+    // Pages recorded lately are kept to be drawn again without recording
+    // (the preview repaints the same few pages): at most AValue of them, 0
+    // (the default) keeps none. Dropped when the pages are prepared or freed.
+    void SetRecordedPagesKept(int AValue);
+    int RecordedPagesKept() const { return FRecordedPagesKept; }
+    int RecordedPagesHeld() const { return int(FKeptPages.size()); }
     void PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount);
     // Writes one page; the format follows the extension (.wmf, .emf, .pdf, .svg, .png).
     void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName);
@@ -112,5 +121,17 @@ private:
     QRect FFrameRect;
     TNQXMeasureUnits FOldUnits = unMillimeters;
     TPrinter* FOldSysPrinter = nullptr; // not owned
+    struct TKeptPage {
+        TNQXPrintOperationRange Range;
+        int Page;
+        QString Title;
+        std::shared_ptr<const TMetafile> Picture;
+    };
+    int FRecordedPagesKept = 0;
+    std::vector<TKeptPage> FKeptPages; // the latest first
+    QDate FShownDate;
+    QString FShownDateText;
+    QTime FShownTime;
+    QString FShownTimeText;
     bool FOldSysPrinterSaved = false;
 };

@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kUnit = "NQXPrintPreviewDlg";
 
+// Pages kept recorded while the preview is open: more than a screen of
+// thumbnails shows.
+constexpr int kPreviewPagesKept = 48;
+
 const bool kRegistered = [] {
     RegisterClass(TNQXPrintPreviewDialog::StaticClassInfo());
     return true;
@@ -207,6 +211,15 @@ bool TNQXPrinter::ExecPreviewDlg(const std::function<void(TNQXPrintBaseDialog*)>
 {
     CheckSysPrinter();
     CheckPrepared();
+    // The pages on show are drawn again at every repaint, scroll and zoom:
+    // kept recorded while the window is open, a bounded number of them, so
+    // any page is still reached at once and a long document costs no more.
+    struct TKeep {
+        TNQXPrinter& Printer;
+        int Before;
+        ~TKeep() { Printer.SetRecordedPagesKept(Before); }
+    } keep{*this, RecordedPagesKept()};
+    SetRecordedPagesKept(std::max(RecordedPagesKept(), kPreviewPagesKept));
     TComponentPtr<TNQXPrintPreviewDialog> dialog(new TNQXPrintPreviewDialog(nullptr));
     dialog->SetPrinter(this);
     if (AConfigure)

@@ -2,7 +2,6 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"
-#include "platform/graphics/MetafilePaintEngine_p.h"
 #include "platform/graphics/MetafileRecord_p.h"
 
 #include <QFontMetricsF>
@@ -80,7 +79,7 @@ const QFontMetricsF& TCanvas::Metrics()
     return *FMetrics;
 }
 
-bool TCanvas::RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& ABaseline, const QString& AText)
+bool TCanvas::RecordSimpleText(TCanvasTextRecorder& ARecorder, const QPointF& ABaseline, const QString& AText)
 {
     const QFont& font = FPainter.font();
     if (font.underline() || font.strikeOut() || font.overline())
@@ -104,7 +103,7 @@ bool TCanvas::RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& 
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const int s = scriptOf(AText[i]);
         if (s != 0 && script != 0 && s != script) {
-            ARecording.Engine().RecordSimpleText(FPainter, at, AText.mid(start, i - start), width);
+            ARecorder.RecordSimpleText(FPainter, at, AText.mid(start, i - start), width);
             at.rx() += width;
             start = i;
             width = 0;
@@ -113,7 +112,7 @@ bool TCanvas::RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& 
             script = s;
         width += MfCachedAdvance(FLatinAdvances, fm, AText[i]);
     }
-    ARecording.Engine().RecordSimpleText(FPainter, at, start == 0 ? AText : AText.mid(start), width);
+    ARecorder.RecordSimpleText(FPainter, at, start == 0 ? AText : AText.mid(start), width);
     return true;
 }
 
@@ -142,7 +141,7 @@ int TCanvas::TextWidth(const QString& AText)
     if (AText.size() == 1 && AText[0].unicode() >= 0x20 && !AText[0].isSurrogate())
         return static_cast<int>(std::lround(fm.horizontalAdvance(AText[0])));
     // A recording keeps such text unshaped (see TextOut): measured the same way.
-    if (dynamic_cast<TMetafilePaintDevice*>(FPainter.device()) &&
+    if (TextRecorder() &&
         std::all_of(AText.cbegin(), AText.cend(), MfIsSimpleChar))
         return static_cast<int>(std::lround(MfCachedWidth(FLatinAdvances, fm, AText)));
     return static_cast<int>(std::lround(fm.horizontalAdvance(OneLine(AText))));
@@ -176,13 +175,13 @@ void TCanvas::TextOut(int AX, int AY, const QString& AText)
     FPainter.setPen(QPen(FFont.Color()));
     const QPointF baseline(AX, AY + CeilPixels(fm.ascent()));
     // A recording keeps the font's character set with the text.
-    auto* recording = dynamic_cast<TMetafilePaintDevice*>(FPainter.device());
+    TCanvasTextRecorder* recording = TextRecorder();
     if (recording)
-        recording->Engine().SetTextCharset(FFont.Charset());
+        recording->SetTextCharset(FFont.Charset());
     if (!recording || !RecordSimpleText(*recording, baseline, AText))
         FPainter.drawText(baseline, OneLine(AText));
     if (recording)
-        recording->Engine().SetTextCharset(DEFAULT_CHARSET);
+        recording->SetTextCharset(DEFAULT_CHARSET);
 }
 
 void TCanvas::MoveTo(int AX, int AY)

@@ -27,7 +27,6 @@
 
 class QFontMetricsF;
 class QPointF;
-class TMetafilePaintDevice;
 class QPaintDevice;
 class QPainter;
 class TBitmap;
@@ -42,6 +41,21 @@ struct TTextMetric {
     int ExternalLeadingPixels = 0;  // extra space the font suggests between lines
     int AveCharWidthPixels = 0;     // advance of 'x'
     int MaxCharWidthPixels = 0;
+};
+
+// What a recording canvas does with text besides drawing it: runs that need
+// no shaping are kept as they are, and every run keeps the font's character
+// set.
+class TCanvasTextRecorder {
+public:
+    virtual void SetTextCharset(TFontCharset ACharset) = 0;
+    // A run of simple text (see MfIsSimpleChar) in APainter's font and pen
+    // colour; AWidth is its advance, measured character by character.
+    virtual void RecordSimpleText(QPainter& APainter, const QPointF& ABaseline, const QString& AText,
+                                  double AWidth) = 0;
+
+protected:
+    ~TCanvasTextRecorder() = default;
 };
 
 class TCanvas {
@@ -101,13 +115,17 @@ public:
 
     QPainter& Painter() { return FPainter; }
 
+protected:
+    // The recording a canvas draws into, if any.
+    virtual TCanvasTextRecorder* TextRecorder() { return nullptr; }
+
 private:
     void ApplyFont();
     // ApplyFont, then the metrics of the font on the painter's device.
     const QFontMetricsF& Metrics();
     // A recording takes text that needs no shaping as it is, measured
     // character by character; false when the text must be shaped.
-    bool RecordSimpleText(TMetafilePaintDevice& ARecording, const QPointF& ABaseline, const QString& AText);
+    bool RecordSimpleText(TCanvasTextRecorder& ARecorder, const QPointF& ABaseline, const QString& AText);
     void ApplyPen();
     void ApplyBrush();
 

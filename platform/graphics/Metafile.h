@@ -51,6 +51,7 @@ public:
     // Windows metafile, ".pdf", ".svg", ".png"; any other name an enhanced
     // metafile. The file is written under a temporary name and renamed; on
     // failure EInOutError names the path and the reason and no file is left.
+    // Defined with the writers (platform/export/MetafileFiles.cpp).
     void SaveToFile(const QString& AFileName) const;
     // The same into ADevice, AFormat being the extension without its dot.
     // Returns what the encoder reported, empty when it finished; the

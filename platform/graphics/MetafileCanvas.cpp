@@ -17,6 +17,11 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& AMetafile, const TCanvas& AReference
 {
 }
 
+TCanvasTextRecorder* TMetafileCanvas::TextRecorder()
+{
+    return &FRecorder->Engine();
+}
+
 TMetafileCanvas::~TMetafileCanvas()
 {
     const int dpiX = PixelsPerInchX();

@@ -35,6 +35,9 @@ public:
     TMetafileCanvas(TMetafile& AMetafile, const TCanvas& AReference);
     ~TMetafileCanvas() override;
 
+protected:
+    TCanvasTextRecorder* TextRecorder() override;
+
 private:
     TMetafile& FMetafile;
 };

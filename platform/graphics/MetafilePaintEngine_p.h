@@ -3,6 +3,7 @@
 // TMetafileRecording records, and the recorder that owns device and painter.
 #pragma once
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/MetafileRecord_p.h"
 
 #include <QPaintDevice>
@@ -14,7 +15,7 @@
 #include <array>
 #include <memory>
 
-class TMetafilePaintEngine final : public QPaintEngine {
+class TMetafilePaintEngine final : public QPaintEngine, public TCanvasTextRecorder {
 public:
     TMetafilePaintEngine();
 
@@ -34,11 +35,9 @@ public:
                    Qt::ImageConversionFlags AFlags) override;
 
     // Character set stored with the following text runs (the canvas font's).
-    void SetTextCharset(quint8 ACharset) { FCharset = ACharset; }
-    // Records a run of simple text (see MfIsSimpleChar) in APainter's font
-    // and pen colour without shaping it: AWidth is its advance, measured by
-    // the caller character by character. The font has no decorations.
-    void RecordSimpleText(QPainter& APainter, const QPointF& ABaseline, const QString& AText, double AWidth);
+    void SetTextCharset(TFontCharset ACharset) override { FCharset = ACharset; }
+    // Records the run without shaping it. The font has no decorations.
+    void RecordSimpleText(QPainter& APainter, const QPointF& ABaseline, const QString& AText, double AWidth) override;
 
     // Hands the records over and starts an empty recording.
     std::shared_ptr<TMetafileRecording> TakeRecording();
@@ -90,6 +89,7 @@ public:
     ~TMetafileRecorder();
 
     QPainter& Painter() { return FPainter; }
+    TMetafilePaintEngine& Engine() { return FDevice.Engine(); }
     // Ends the painter and returns what was recorded.
     std::shared_ptr<TMetafileRecording> Finish();
 

@@ -6,6 +6,9 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <limits>
+
 const QString TStrings::LineBreak = QStringLiteral("\r\n");
 
 QStringList SplitLines(const QString& AText)
@@ -25,6 +28,30 @@ QStringList SplitLines(const QString& AText)
     if (start < n)
         lines.append(AText.mid(start));
     return lines;
+}
+
+QList<TStringList::TSpan> SplitLineSpans(QStringView AText)
+{
+    QList<TStringList::TSpan> spans;
+    const qsizetype n = AText.size();
+    if (n > std::numeric_limits<qint32>::max())
+        return spans;
+    const char16_t* text = AText.utf16();
+    // Counted first: a list grown by doubling would hold up to twice its lines.
+    spans.reserve(std::max(AText.count(u'\n'), AText.count(u'\r')) + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        spans.append({qint32(start), qint32(i - start)});
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        spans.append({qint32(start), qint32(n - start)});
+    return spans;
 }
 
 QString DecodeText(const QByteArray& ABytes)
@@ -193,12 +220,41 @@ void TStringList::CheckIndex(int AIndex, int AMax) const
 QString TStringList::Get(int AIndex) const
 {
     CheckIndex(AIndex, Count() - 1);
-    return FList.at(AIndex);
+    if (!Shared())
+        return FList.at(AIndex);
+    const TSpan span = FSpans.at(AIndex);
+    if (span.Start == 0 && span.Length == FText.size())
+        return FText;
+    return FText.mid(span.Start, span.Length);
+}
+
+QStringView TStringList::View(int AIndex) const
+{
+    CheckIndex(AIndex, Count() - 1);
+    if (!Shared())
+        return FList.at(AIndex);
+    const TSpan span = FSpans.at(AIndex);
+    return QStringView(FText).mid(span.Start, span.Length);
+}
+
+void TStringList::Unshare()
+{
+    if (!Shared())
+        return;
+    QStringList lines;
+    lines.reserve(FSpans.size());
+    for (int i = 0; i < FSpans.size(); ++i)
+        lines.append(Get(i));
+    FList = std::move(lines);
+    FText = QString();
+    FSpans = {};
+    FShared = false;
 }
 
 void TStringList::Put(int AIndex, const QString& AValue)
 {
     CheckIndex(AIndex, Count() - 1);
+    Unshare();
     FList[AIndex] = AValue;
     Changed();
 }
@@ -206,6 +262,7 @@ void TStringList::Put(int AIndex, const QString& AValue)
 void TStringList::Insert(int AIndex, const QString& AValue)
 {
     CheckIndex(AIndex, Count());
+    Unshare();
     FList.insert(AIndex, AValue);
     Changed();
 }
@@ -213,22 +270,80 @@ void TStringList::Insert(int AIndex, const QString& AValue)
 void TStringList::Delete(int AIndex)
 {
     CheckIndex(AIndex, Count() - 1);
+    Unshare();
     FList.removeAt(AIndex);
     Changed();
 }
 
 void TStringList::Clear()
 {
-    if (FList.isEmpty())
+    if (Count() == 0 && !Shared())
         return;
+    const bool hadLines = Count() > 0;
     FList.clear();
-    Changed();
+    FText = QString();
+    FSpans = {};
+    FShared = false;
+    if (hadLines)
+        Changed();
 }
 
 void TStringList::SetText(const QString& AText)
 {
     BeginUpdate();
-    FList = SplitLines(AText);
+    QList<TSpan> spans = SplitLineSpans(AText);
+    FList.clear();
+    FText = QString();
+    FSpans = {};
+    FShared = false;
+    if (spans.isEmpty()) {
+        FList = SplitLines(AText); // none, or a text beyond 32-bit offsets
+    } else {
+        FText = AText;
+        FSpans = std::move(spans);
+        FShared = true;
+    }
+    Changed();
+    EndUpdate();
+}
+
+void TStringList::SetSpans(const QString& AText, QList<TSpan> ASpans)
+{
+    bool fits = AText.size() <= std::numeric_limits<qint32>::max();
+    for (const TSpan& span : ASpans)
+        fits = fits && span.Start >= 0 && span.Length >= 0 && qsizetype(span.Start) + span.Length <= AText.size();
+    BeginUpdate();
+    FList.clear();
+    FText = QString();
+    FSpans = {};
+    FShared = false;
+    if (fits && !ASpans.isEmpty()) {
+        FText = AText;
+        FSpans = std::move(ASpans);
+        FShared = true;
+    } else {
+        for (const TSpan& span : ASpans) {
+            const qsizetype start = std::clamp<qsizetype>(span.Start, 0, AText.size());
+            FList.append(QStringView(AText).mid(start, std::max<qsizetype>(0, span.Length)).toString());
+        }
+    }
+    Changed();
+    EndUpdate();
+}
+
+void TStringList::Assign(const TPersistent* ASource)
+{
+    const auto* source = dynamic_cast<const TStringList*>(ASource);
+    if (!source || source == this || !source->Shared()) {
+        TStrings::Assign(ASource);
+        return;
+    }
+    // The other list's text and spans are shared, not copied line by line.
+    BeginUpdate();
+    FList.clear();
+    FText = source->FText;
+    FSpans = source->FSpans;
+    FShared = true;
     Changed();
     EndUpdate();
 }

@@ -54,12 +54,34 @@ private:
     int FUpdateCount = 0;
 };
 
+// Lines set as a whole text (SetText, LoadFromStream, SetSpans) are held as
+// stretches of that one text, shared with the caller, until a line is
+// changed: a large text is held once, not once more per line.
 class TStringList : public TStrings {
 public:
+    // A line as a stretch of the shared text.
+    struct TSpan {
+        qint32 Start = 0;
+        qint32 Length = 0;
+        friend bool operator==(const TSpan&, const TSpan&) = default;
+    };
+
     TStringList() = default;
     explicit TStringList(const QStringList& ALines);
 
-    int Count() const override { return static_cast<int>(FList.size()); }
+    // Line AIndex without a copy; valid until the list or its text changes.
+    QStringView View(int AIndex) const;
+    // Lines that are stretches of AText (shared, not copied). A text beyond
+    // 32-bit offsets, or a span outside it, makes copies of the lines.
+    void SetSpans(const QString& AText, QList<TSpan> ASpans);
+    // The text the lines are stretches of, and their spans; false when the
+    // lines are held one by one.
+    bool HoldsSpans() const { return FShared; }
+    const QString& SharedText() const { return FText; }
+    const QList<TSpan>& Spans() const { return FSpans; }
+    void Assign(const TPersistent* ASource) override;
+
+    int Count() const override { return static_cast<int>(Shared() ? FSpans.size() : FList.size()); }
     QString Get(int AIndex) const override;
     void Put(int AIndex, const QString& AValue) override;
     void Insert(int AIndex, const QString& AValue) override;
@@ -80,14 +102,22 @@ protected:
 
 private:
     void CheckIndex(int AIndex, int AMax) const;
+    bool Shared() const { return FShared; }
+    // Copies the lines out of the shared text before one of them changes.
+    void Unshare();
 
     QStringList FList;
+    QString FText;
+    QList<TSpan> FSpans;
+    bool FShared = false;
     TNotifyEvent FOnChange;
     bool FChangedWhileUpdating = false;
 };
 
 // Splits text at CR LF, LF or CR; a final line break adds no empty line.
 QStringList SplitLines(const QString& AText);
+// The same lines as spans of AText; empty when AText passes 32-bit offsets.
+QList<TStringList::TSpan> SplitLineSpans(QStringView AText);
 
 // Decodes bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
 QString DecodeText(const QByteArray& ABytes);

@@ -157,6 +157,10 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
 {
     if (FLayoutValid && FLayoutDpiX == ADpiX && FLayoutDpiY == ADpiY && FLayoutWidth == AWidthPixels)
         return;
+    // A fresh layout lays the document out as soon as it exists, on the
+    // screen: with no page size yet it waits for the device and the width.
+    if (!FLayoutDevice)
+        FDocument.setPageSize(QSizeF(0, 0));
     QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
     if (!FLayoutDevice || FLayoutDpiX != ADpiX || FLayoutDpiY != ADpiY) {
         auto device = MakeLayoutDevice(ADpiX, ADpiY);
@@ -167,9 +171,11 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
     FLayoutDpiY = ADpiY;
     FLayoutWidth = AWidthPixels;
     FitTablesToWidth(AWidthPixels * 96.0 / ADpiY);
+    const bool sameWidth = FDocument.pageSize().width() == AWidthPixels;
     FDocument.setTextWidth(AWidthPixels);
     // A width equal to the last one lays nothing out again; the device may have changed.
-    FDocument.markContentsDirty(0, FDocument.characterCount());
+    if (sameWidth)
+        FDocument.markContentsDirty(0, FDocument.characterCount());
     layout->documentSize(); // completes the layout
     BuildUnits();
     FLayoutValid = true;

@@ -635,5 +635,456 @@ die gerade entstehen, entfernt. Eingaben über %1 MB und Dokumente mit mehr
 als %2 Seiten werden abgelehnt.
 </translation>
     </message>
+    <message>
+        <source>%1 needs a whole number of at least 1, not %2</source>
+        <translation>%1 braucht eine ganze Zahl ab 1, nicht %2</translation>
+    </message>
+    <message>
+        <source>bad page range %1: give A-B, A-, -B or N (pages count from 1)</source>
+        <translation>ungültiger Seitenbereich %1: A-B, A-, -B oder N angeben (Seiten zählen ab 1)</translation>
+    </message>
+    <message>
+        <source>bad margins %1: give four numbers LEFT,TOP,RIGHT,BOTTOM</source>
+        <translation>ungültige Ränder %1: vier Zahlen LINKS,OBEN,RECHTS,UNTEN angeben</translation>
+    </message>
+    <message>
+        <source>bad font %1: give &quot;FAMILY,SIZE[,bold][,italic]&quot;</source>
+        <translation>ungültige Schrift %1: &quot;FAMILIE,GRÖSSE[,bold][,italic]&quot; angeben</translation>
+    </message>
+    <message>
+        <source>bad paper %1: each side must be %2 to %3 mm</source>
+        <translation>ungültiges Papier %1: jede Seite muss %2 bis %3 mm lang sein</translation>
+    </message>
+    <message>
+        <source>bad paper %1: give A3, A4, A5, Letter, Legal or WIDTHxHEIGHT with mm or in (210x297mm)</source>
+        <translation>ungültiges Papier %1: A3, A4, A5, Letter, Legal oder BREITExHÖHE mit mm oder in angeben (210x297mm)</translation>
+    </message>
+    <message>
+        <source>%1 takes %2, not %3</source>
+        <translation>%1 nimmt %2, nicht %3</translation>
+    </message>
+    <message>
+        <source>no input file (give FILE, or - for standard input; see --help)</source>
+        <translation>keine Eingabedatei (DATEI angeben, oder - für die Standardeingabe; siehe --help)</translation>
+    </message>
+    <message>
+        <source>one input file at a time, not %1 (%2)</source>
+        <translation>nur eine Eingabedatei auf einmal, nicht %1 (%2)</translation>
+    </message>
+    <message>
+        <source>nothing to do: give -o FILE, -P [PRINTER], --preview, --count or --layout-json</source>
+        <translation>nichts zu tun: -o DATEI, -P [DRUCKER], --preview, --count oder --layout-json angeben</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB, the most printvane reads from one input</source>
+        <translation>%1 ist größer als %2 MB, das Meiste, was printvane aus einer Eingabe liest</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: it is a directory</source>
+        <translation>%1 kann nicht gelesen werden: es ist ein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>die Standardeingabe</translation>
+    </message>
+    <message>
+        <source>unknown type: %1 holds binary data (--type text prints it anyway)</source>
+        <translation>unbekannter Typ: %1 enthält Binärdaten (--type text druckt sie trotzdem)</translation>
+    </message>
+    <message>
+        <source>%1 is not rich text: it does not start with {\rtf</source>
+        <translation>%1 ist kein Rich Text: es beginnt nicht mit {\rtf</translation>
+    </message>
+    <message>
+        <source>%1 has more than %2 lines, the most printvane reads from one input</source>
+        <translation>%1 hat mehr als %2 Zeilen, das Meiste, was printvane aus einer Eingabe liest</translation>
+    </message>
+    <message>
+        <source>%1 has more than %2 fields, the most table cells printvane lays out</source>
+        <translation>%1 hat mehr als %2 Felder, die meisten Tabellenzellen, die printvane setzt</translation>
+    </message>
+    <message>
+        <source>%1 holds binary data: give a text or rich-text template</source>
+        <translation>%1 enthält Binärdaten: eine Vorlage als Text oder Rich Text angeben</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it is a directory</source>
+        <translation>es ist ein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>it is a block device</source>
+        <translation>es ist ein blockorientiertes Gerät</translation>
+    </message>
+    <message>
+        <source>it is a socket</source>
+        <translation>es ist ein Socket</translation>
+    </message>
+    <message>
+        <source>it is a FIFO</source>
+        <translation>es ist ein FIFO</translation>
+    </message>
+    <message>
+        <source>it is a character device</source>
+        <translation>es ist ein zeichenorientiertes Gerät</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>unknown output type %1: give a name ending in .pdf, .wmf, .emf, .svg or .png</source>
+        <translation>unbekannter Ausgabetyp %1: einen Namen auf .pdf, .wmf, .emf, .svg oder .png angeben</translation>
+    </message>
+    <message>
+        <source>the output %1 is %2: give another output name</source>
+        <translation>die Ausgabe %1 ist %2: einen anderen Ausgabenamen angeben</translation>
+    </message>
+    <message>
+        <source> (pages go to regular files)</source>
+        <translation> (Seiten gehen in gewöhnliche Dateien)</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>den Ordner gibt es nicht</translation>
+    </message>
+    <message>
+        <source>the printer &apos;%1&apos; has no paper %2 (it has: %3)</source>
+        <translation>der Drucker &apos;%1&apos; hat kein Papier %2 (er hat: %3)</translation>
+    </message>
+    <message>
+        <source>none listed</source>
+        <translation>keines angegeben</translation>
+    </message>
+    <message>
+        <source>the table has %1 rows of up to %2 columns, %3 cells, more than the %4 printvane lays out</source>
+        <translation>die Tabelle hat %1 Zeilen mit bis zu %2 Spalten, %3 Zellen, mehr als die %4, die printvane setzt</translation>
+    </message>
+    <message>
+        <source>none is installed</source>
+        <translation>keiner ist installiert</translation>
+    </message>
+    <message>
+        <source>installed: </source>
+        <translation>installiert: </translation>
+    </message>
+    <message>
+        <source>no printer named &apos;%1&apos; (%2)</source>
+        <translation>kein Drucker namens &apos;%1&apos; (%2)</translation>
+    </message>
+    <message>
+        <source>no default printer: none is installed, or name one with -P NAME</source>
+        <translation>kein Standarddrucker: keiner ist installiert, oder einen mit -P NAME nennen</translation>
+    </message>
+    <message>
+        <source>header file %1</source>
+        <translation>Kopfzeilendatei %1</translation>
+    </message>
+    <message>
+        <source>footer file %1</source>
+        <translation>Fußzeilendatei %1</translation>
+    </message>
+    <message>
+        <source>the table needs %1 mm across, the page has %2 mm: %3</source>
+        <translation>die Tabelle braucht %1 mm in der Breite, die Seite hat %2 mm: %3</translation>
+    </message>
+    <message>
+        <source>cells wrap (a smaller --font or --paper fits more)</source>
+        <translation>Zellen brechen um (eine kleinere --font oder --paper fasst mehr)</translation>
+    </message>
+    <message>
+        <source>cells wrap (--landscape fits more)</source>
+        <translation>Zellen brechen um (--landscape fasst mehr)</translation>
+    </message>
+    <message>
+        <source>no font family &apos;%1&apos; is installed; printing with &apos;%2&apos;</source>
+        <translation>keine Schriftfamilie &apos;%1&apos; installiert; gedruckt wird mit &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>a line of %1 pt %2 is %3 tall, but the page body between header and footer is %4: give a smaller --font size or smaller --margins</source>
+        <translation>eine Zeile in %1 pt %2 ist %3 hoch, der Seitenkörper zwischen Kopf- und Fußzeile aber %4: eine kleinere Größe bei --font oder kleinere --margins angeben</translation>
+    </message>
+    <message>
+        <source>a letter of %1 pt %2 is %3 wide, but the page body is %4: give a smaller --font size or smaller --margins</source>
+        <translation>ein Buchstabe in %1 pt %2 ist %3 breit, der Seitenkörper aber %4: eine kleinere Größe bei --font oder kleinere --margins angeben</translation>
+    </message>
+    <message>
+        <source>the document would take more than %1 pages, the most printvane lays out: give a smaller --font size or split the input</source>
+        <translation>das Dokument bräuchte mehr als %1 Seiten, das Meiste, was printvane setzt: eine kleinere Größe bei --font angeben oder die Eingabe teilen</translation>
+    </message>
+    <message>
+        <source>the document could not be laid out on the page</source>
+        <translation>das Dokument ließ sich nicht auf der Seite setzen</translation>
+    </message>
+    <message>
+        <source>cannot write standard output: %1</source>
+        <translation>die Standardausgabe kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>the file standard input reads</source>
+        <translation>die Datei, die die Standardeingabe liest</translation>
+    </message>
+    <message>
+        <source>the input file &apos;%1&apos;</source>
+        <translation>die Eingabedatei &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the header file &apos;%1&apos;</source>
+        <translation>die Kopfzeilendatei &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the footer file &apos;%1&apos;</source>
+        <translation>die Fußzeilendatei &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the preview window did not open</source>
+        <translation>das Vorschaufenster ging nicht auf</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>bad page range %1-%2: the document has %3 page</source>
+        <translation>ungültiger Seitenbereich %1-%2: das Dokument hat %3 Seite</translation>
+    </message>
+    <message>
+        <source>bad page range %1-%2: the document has %3 pages</source>
+        <translation>ungültiger Seitenbereich %1-%2: das Dokument hat %3 Seiten</translation>
+    </message>
+</context>
+<context>
+    <name>printvane-demo</name>
+    <message>
+        <source>Cell Format Editor</source>
+        <translation>Zellformat bearbeiten</translation>
+    </message>
+    <message>
+        <source>Margins</source>
+        <translation>Ränder</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Borders</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>Top border...</source>
+        <translation>Rahmen oben...</translation>
+    </message>
+    <message>
+        <source>Left border...</source>
+        <translation>Rahmen links...</translation>
+    </message>
+    <message>
+        <source>Right border...</source>
+        <translation>Rahmen rechts...</translation>
+    </message>
+    <message>
+        <source>Bottom border...</source>
+        <translation>Rahmen unten...</translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>Schrift...</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Tab size</source>
+        <translation>Tabulatorweite</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Zentriert</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Blocksatz</translation>
+    </message>
+    <message>
+        <source>NQX Printvane - General print tasks demo</source>
+        <translation>NQX Printvane - Demo der allgemeinen Druckaufgaben</translation>
+    </message>
+    <message>
+        <source>Text/edit/memo</source>
+        <translation>Text/Eingabe/Memo</translation>
+    </message>
+    <message>
+        <source>RTF</source>
+        <translation>RTF</translation>
+    </message>
+    <message>
+        <source>Grid/table</source>
+        <translation>Raster/Tabelle</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Text printing options</source>
+        <translation>Optionen für den Textdruck</translation>
+    </message>
+    <message>
+        <source>Enforce existing line breaks</source>
+        <translation>Vorhandene Zeilenumbrüche beibehalten</translation>
+    </message>
+    <message>
+        <source>Load from file...</source>
+        <translation>Aus Datei laden...</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>RTF printing options</source>
+        <translation>Optionen für den RTF-Druck</translation>
+    </message>
+    <message>
+        <source>Grid contents</source>
+        <translation>Inhalt des Rasters</translation>
+    </message>
+    <message>
+        <source>Autogenerate cell text</source>
+        <translation>Zellentext erzeugen</translation>
+    </message>
+    <message>
+        <source>Load cell text from file...</source>
+        <translation>Zellentext aus Datei laden...</translation>
+    </message>
+    <message>
+        <source>Get cell text from memo (1st tab)</source>
+        <translation>Zellentext aus dem Memo (1. Reiter)</translation>
+    </message>
+    <message>
+        <source>Grid/table printing options</source>
+        <translation>Optionen für den Raster-/Tabellendruck</translation>
+    </message>
+    <message>
+        <source>Cell format...</source>
+        <translation>Zellformat...</translation>
+    </message>
+    <message>
+        <source>Fixed cell (header) format...</source>
+        <translation>Format der festen Zellen (Kopf)...</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Zeilen</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Spalten</translation>
+    </message>
+    <message>
+        <source>List View contents</source>
+        <translation>Inhalt der Listenansicht</translation>
+    </message>
+    <message>
+        <source>Autogenerate item text</source>
+        <translation>Eintragstext erzeugen</translation>
+    </message>
+    <message>
+        <source>Load item text from file...</source>
+        <translation>Eintragstext aus Datei laden...</translation>
+    </message>
+    <message>
+        <source>Get item text from memo (1st tab)</source>
+        <translation>Eintragstext aus dem Memo (1. Reiter)</translation>
+    </message>
+    <message>
+        <source>List View printing options</source>
+        <translation>Optionen für den Druck der Listenansicht</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>Einträge</translation>
+    </message>
+    <message>
+        <source>Print preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>The demo&apos;s stored form is missing from the program</source>
+        <translation>Das gespeicherte Formular der Demo fehlt im Programm</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Line attributes</source>
+        <translation>Linienattribute</translation>
+    </message>
+    <message>
+        <source>Line sample</source>
+        <translation>Linienmuster</translation>
+    </message>
+    <message>
+        <source>Line style</source>
+        <translation>Linienart</translation>
+    </message>
+    <message>
+        <source>Line width</source>
+        <translation>Linienbreite</translation>
+    </message>
+    <message>
+        <source>Line color...</source>
+        <translation>Linienfarbe...</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;</source>
+        <translation>Der Ordner &quot;%1&quot; kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;</source>
+        <translation>&quot;%1&quot; kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The window for &quot;%1&quot; did not open</source>
+        <translation>Das Fenster für &quot;%1&quot; ging nicht auf</translation>
+    </message>
+    <message>
+        <source>no system printer; pages are laid out for A4 at 300 dpi and cannot be printed</source>
+        <translation>kein Systemdrucker; die Seiten werden für A4 mit 300 dpi gesetzt und können nicht gedruckt werden</translation>
+    </message>
 </context>
 </TS>

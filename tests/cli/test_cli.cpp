@@ -309,6 +309,48 @@ TEST_F(Cli, LayoutJsonPlacesEveryLineOnceInsideTheContentArea)
     EXPECT_EQ(lines.join(u'\n') + u'\n', QString::fromLatin1(NumberedText(150)));
 }
 
+// The text of --layout-json's parts, line by line.
+QStringList LayoutLines(const QByteArray& AJson)
+{
+    QStringList lines;
+    const QJsonObject layout = QJsonDocument::fromJson(AJson).object();
+    for (const QJsonValue page : layout["pages"].toArray())
+        for (const QJsonValue part : page["parts"].toArray())
+            for (const QJsonValue line : part["lines"].toArray())
+                lines << line.toString();
+    return lines;
+}
+
+TEST_F(Cli, TextIsDecodedWholeWhateverWhereItsBlocksEnd)
+{
+    // Lines of two-, three- and four-byte characters, so that sequences
+    // straddle every block boundary the reader may use; a byte-order mark.
+    const QString line = QStringLiteral("é ж € 漢 \U0001D538 x");
+    QString text;
+    while (text.size() < 600000)
+        text += line + u'\n';
+    const QByteArray utf8 = "\xEF\xBB\xBF" + text.toUtf8();
+    WriteFile(Path("utf8.txt"), utf8);
+    const TRun json = RunCli({"--layout-json", "--no-header", "--no-footer", Path("utf8.txt")});
+    ASSERT_EQ(json.Exit, 0) << json.Err.toStdString();
+    QStringList lines = LayoutLines(json.Out);
+    ASSERT_FALSE(lines.isEmpty());
+    lines.removeLast();
+    EXPECT_TRUE(lines.join(u'\n') + u'\n' == text) << "lines: " << lines.size();
+
+    // Valid UTF-8 for most of a megabyte, then one byte that is not: the
+    // whole input is Latin-1, its first bytes too.
+    QByteArray latin = text.toUtf8().left(900000);
+    latin.append("\nend \xE9t\xE9\n");
+    WriteFile(Path("latin.txt"), latin);
+    const TRun json2 = RunCli({"--layout-json", "--no-header", "--no-footer", Path("latin.txt")});
+    ASSERT_EQ(json2.Exit, 0) << json2.Err.toStdString();
+    QStringList lines2 = LayoutLines(json2.Out);
+    ASSERT_FALSE(lines2.isEmpty());
+    lines2.removeLast();
+    EXPECT_TRUE(lines2.join(u'\n') + u'\n' == QString::fromLatin1(latin)) << "lines: " << lines2.size();
+}
+
 TEST_F(Cli, WmfPagesAreReadByWmf2svgWithThePagesWords)
 {
     if (!HaveTool(QStringLiteral("wmf2svg")))

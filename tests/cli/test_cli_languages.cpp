@@ -2,6 +2,10 @@
 // library chooses its messages, whether or not that locale was generated.
 #include "CliRun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace clitest;
@@ -82,24 +86,41 @@ TEST(CliLanguages, GermanHelpKeepsEveryOptionAndFitsATerminal)
     EXPECT_GE(optionLines(german.Out).size(), 20);
 }
 
-TEST(CliLanguages, TheParsersErrorsAreGermanToo)
+TEST(CliLanguages, ErrorsAreGermanTooTheParsersAndTheToolsOwn)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath(QStringLiteral("in.txt"));
+    QFile file(in);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("one line\n");
+    file.close();
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
     struct TCase {
         QStringList Args;
         const char* English;
         const char* German;
     };
     const TCase cases[] = {
-        {{"--frobnicate", "in.txt"}, "printvane: Unknown option 'frobnicate'.\n",
-         "printvane: Unbekannte Option 'frobnicate'.\n"},
-        {{"in.txt", "-o"}, "printvane: Missing value after '-o'.\n", "printvane: Nach '-o' fehlt der Wert.\n"},
+        {{"--frobnicate", in}, "Unknown option 'frobnicate'.", "Unbekannte Option 'frobnicate'."},
+        {{in, "-o"}, "Missing value after '-o'.", "Nach '-o' fehlt der Wert."},
+        {{in}, "nothing to do: give -o FILE, -P [PRINTER], --preview, --count or --layout-json",
+         "nichts zu tun: -o DATEI, -P [DRUCKER], --preview, --count oder --layout-json angeben"},
+        {{"--units", "pt", in, "-o", out}, "--units takes in|mm, not 'pt'", "--units nimmt in|mm, nicht 'pt'"},
+        {{"--pages", "2-4", in, "-o", out}, "bad page range 2-4: the document has 1 page",
+         "ungültiger Seitenbereich 2-4: das Dokument hat 1 Seite"},
+        {{in, "-o", dir.filePath("out.doc")}, "unknown output type '%1': give a name ending in .pdf, .wmf, .emf, .svg or .png",
+         "unbekannter Ausgabetyp '%1': einen Namen auf .pdf, .wmf, .emf, .svg oder .png angeben"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.join(u' ').toStdString());
         const TRun english = RunIn(c.Args, {{"LANG", "C.UTF-8"}});
         const TRun german = RunIn(c.Args, {{"LANG", "de_DE.UTF-8"}});
         EXPECT_EQ(english.Exit, 2);
         EXPECT_EQ(german.Exit, 2);
-        EXPECT_EQ(english.Err, QString::fromUtf8(c.English));
-        EXPECT_EQ(german.Err, QString::fromUtf8(c.German));
+        const QString name = dir.filePath(QStringLiteral("out.doc"));
+        EXPECT_EQ(english.Err, QStringLiteral("printvane: ") + QString::fromUtf8(c.English).replace("%1", name) + u'\n');
+        EXPECT_EQ(german.Err, QStringLiteral("printvane: ") + QString::fromUtf8(c.German).replace("%1", name) + u'\n');
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"in.txt"});
 }

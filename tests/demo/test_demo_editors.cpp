@@ -231,3 +231,26 @@ TEST_F(DemoTest, LineSampleRunsTwentyPixelsInFromEachSideAtHalfHeight)
     EXPECT_LE(last, 190);
     EXPECT_EQ(otherRows, 0);
 }
+
+TEST_F(DemoTest, PenEditorShowsThePenAndOkWritesWhatItShows)
+{
+    TNQXPenEditor editor;
+    TPen pen;
+    pen.SetColor(Qt::red);
+    pen.SetStyle(psDashDot);
+    pen.SetWidth(15);
+    int shownWidth = -1;
+    int shownRow = -1;
+    WhenModal<TNQXPenEditor>([&](TNQXPenEditor& AEditor) {
+        shownWidth = AEditor.TrackBar1->value();
+        shownRow = AEditor.ListView1->currentRow();
+        QTest::mouseClick(AEditor.btOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(editor.Edit(pen));
+    EXPECT_EQ(shownWidth, 10);
+    EXPECT_EQ(shownRow, static_cast<int>(psDashDot));
+    // The width shown is the width written, whatever the bar showed before.
+    EXPECT_EQ(pen.Width(), 10);
+    EXPECT_EQ(pen.Style(), psDashDot);
+    EXPECT_EQ(pen.Color(), QColor(Qt::red));
+}

@@ -28,6 +28,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "../support/TestSupport.h"
 
 namespace {
 
@@ -82,6 +88,21 @@ QString Rtf(const TNQXPageTemplateBlock& ABlock)
     buffer.open(QIODevice::WriteOnly);
     ABlock.Template().SaveToStream(buffer);
     return QString::fromLatin1(buffer.data());
+}
+
+// Types the file's whole path as its name and presses Enter.
+void TypeFileName(QFileDialog& ADialog, const QString& APath)
+{
+    auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, APath);
+    QTest::keyClick(name, Qt::Key_Return);
+    if (ADialog.isVisible()) {
+        ADD_FAILURE() << "the file window stayed open";
+        ADialog.reject();
+    }
 }
 
 } // namespace
@@ -352,4 +373,60 @@ TEST_F(DemoTest, WithoutPrinterThePreviewShowsTheSuiteMessage)
     EXPECT_FALSE(opened);
     EXPECT_EQ(errors.Messages, QStringList{"Invalid (or not set) default system printer"});
     EXPECT_FALSE(form.NQXStringsPrintTask1->PagesPrepared());
+}
+
+TEST_F(DemoTest, FilesChosenInTheDialogFillMemoGridAndList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath("lines.txt");
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("first\r\nsecond\n\xC3\xA9t\xC3\xA9\n");
+    }
+    const QString text = QString::fromUtf8("first\r\nsecond\r\nété\r\n");
+    TForm1& form = MakeForm();
+    auto choose = [](const QString& AFile) {
+        WhenModal<QFileDialog>([AFile](QFileDialog& ADialog) {
+            if (AFile.isEmpty()) {
+                ADialog.reject();
+                return;
+            }
+            TypeFileName(ADialog, AFile);
+        });
+    };
+    choose(name);
+    Click(form.btLoadTextToMemo);
+    EXPECT_EQ(form.MemoLines()->Text(), text);
+
+    ShowTab(form, 2);
+    choose(name);
+    Click(form.btCellTextFromFile);
+    EXPECT_EQ(form.StringGrid1->Cell(3, 2), text);
+    EXPECT_EQ(form.StringGrid1->Cell(3, 0), "Table header 3_0");
+    // A cancelled dialog changes nothing.
+    Click(form.btCellTextGenerate);
+    choose(QString());
+    Click(form.btCellTextFromFile);
+    EXPECT_EQ(form.StringGrid1->Cell(3, 2), "Table cell 3_2");
+
+    ShowTab(form, 3);
+    choose(name);
+    Click(form.btListItemTextLoad);
+    EXPECT_EQ(form.ListView1->ItemCaption(1), text);
+    EXPECT_EQ(form.ListView1->SubItem(1, 3), text);
+}
+
+TEST_F(DemoTest, RtfFileChosenInTheDialogReplacesTheRichText)
+{
+    TForm1& form = MakeForm();
+    ShowTab(form, 1);
+    WhenModal<QFileDialog>([](QFileDialog& ADialog) {
+        TypeFileName(ADialog, testsupport::FixturePath("rtf/formatting.rtf"));
+    });
+    const QString before = form.RichEdit1->toPlainText();
+    Click(form.Button2);
+    EXPECT_NE(form.RichEdit1->toPlainText(), before);
+    EXPECT_FALSE(form.RichEdit1->toPlainText().contains("Harbour Street"));
 }

@@ -178,6 +178,45 @@ TEST(Splitter, WholeSourceLinesAreShared)
     EXPECT_TRUE(parts[0][1].isSharedWith(lines[1]));
 }
 
+// A text held once (TStringList::SetText) is cut into parts that are spans
+// of it, with the same lines as the parts of the same lines one by one.
+TEST(Splitter, PartsOfASharedTextAreItsSpansWithTheSameLines)
+{
+    const QString texts[] = {
+        QStringLiteral("hello world, alpha,beta\r\nabcdefghij\n\nlast"),
+        QStringLiteral("a\tb\tc\rde f\fgh\n"),
+        QString(300, u'x') + QStringLiteral("\n") + QString(50, u' ') + QStringLiteral("y"),
+    };
+    for (const bool reflow : {false, true})
+        for (const QString& text : texts) {
+            TNQXLineBreakSettings settings;
+            settings.WidthPixels = 75;
+            settings.LineHeightPixels = kLine;
+            settings.ReflowText = reflow;
+            TStringList shared;
+            shared.SetText(text);
+            ASSERT_TRUE(shared.HoldsSpans());
+            const QStringList lines = SplitLines(text);
+            TNQXPlainTextSplitter byLines(lines, settings, [](QChar) { return 10; });
+            TNQXPlainTextSplitter bySpans(shared, settings, [](QChar) { return 10; });
+            int parts = 0;
+            while (!byLines.AtEnd()) {
+                ASSERT_FALSE(bySpans.AtEnd());
+                const QStringList expected = byLines.BreakPart(100, parts > 0);
+                TStringList part;
+                bySpans.BreakPartInto(100, parts > 0, part);
+                EXPECT_EQ(part.ToStringList(), expected) << "part " << parts << (reflow ? " reflowed" : "");
+                if (!reflow) {
+                    EXPECT_TRUE(part.HoldsSpans());
+                    EXPECT_EQ(part.SharedText().constData(), text.constData());
+                }
+                ++parts;
+            }
+            EXPECT_TRUE(bySpans.AtEnd());
+            EXPECT_GT(parts, 1);
+        }
+}
+
 // Inputs that would never finish without forced progress: every character
 // must still be placed once (spaces skipped at an overflow aside).
 struct THostileCase {

@@ -7,6 +7,8 @@
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileRecord_p.h"
 #include "platform/printer/Printer.h"
 #include "platform/object/StoredData.h"
 
@@ -376,4 +378,57 @@ TEST(PrinterPagesRange, EndsPastTheLargestIntAreRefusedWithTheRangeMessage)
     }
     EXPECT_EQ(renderer.Count("DrawPage 1") + renderer.Count("DrawPage 2"), 0);
     printer.FinalizePages();
+}
+
+// The text of a recorded page, run by run.
+static QString RecordedText(const TMetafile& APage)
+{
+    QString text;
+    if (const TMetafileRecording* recording = APage.Recording())
+        for (const TMfRecord& record : recording->Records)
+            if (const auto* run = std::get_if<TMfText>(&record.Item))
+                text += run->Text + u'\n';
+    return text;
+}
+
+// Pages kept recorded for the preview: a bounded number, the latest, any
+// page still reached (recorded again when not kept), none kept by default.
+TEST(PrinterKeptPages, TheLatestFewAreDrawnAgainWithoutRecording)
+{
+    TNQXPrinter printer(nullptr);
+    printer.GetSysPrinter().SelectFileDevice(300);
+    printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+    TRecordingRenderer renderer;
+    renderer.Pages = 40;
+    printer.PreparePages(&renderer);
+    EXPECT_EQ(printer.RecordedPagesKept(), 0);
+    printer.RecordPage(orAll, 5);
+    printer.RecordPage(orAll, 5);
+    EXPECT_EQ(renderer.Count("DrawPage 5"), 2);
+    EXPECT_EQ(printer.RecordedPagesHeld(), 0);
+
+    printer.SetRecordedPagesKept(4);
+    for (int p = 0; p < 40; ++p)
+        EXPECT_TRUE(RecordedText(printer.RecordPage(orAll, p)).contains(QStringLiteral("Body line 1 of page %1\n").arg(p + 1)));
+    EXPECT_EQ(printer.RecordedPagesHeld(), 4);
+    for (int p : {39, 36, 38, 37}) {
+        const QString text = RecordedText(printer.RecordPage(orAll, p));
+        EXPECT_TRUE(text.contains(QStringLiteral("of page %1\n").arg(p + 1))) << p;
+        EXPECT_EQ(renderer.Count("DrawPage " + std::to_string(p)), 1) << p;
+    }
+    // Random access past the kept ones records again.
+    EXPECT_TRUE(RecordedText(printer.RecordPage(orAll, 2)).contains(QStringLiteral("of page 3\n")));
+    EXPECT_EQ(renderer.Count("DrawPage 2"), 2);
+    EXPECT_EQ(printer.RecordedPagesHeld(), 4);
+    // A new title is not shown from a page kept with the old one.
+    printer.SetTitle(QStringLiteral("Another"));
+    if (printer.PagesPrepared()) {
+        const int before = renderer.Count("DrawPage 2");
+        printer.RecordPage(orAll, 2);
+        EXPECT_EQ(renderer.Count("DrawPage 2"), before + 1);
+    }
+    printer.SetRecordedPagesKept(0);
+    EXPECT_EQ(printer.RecordedPagesHeld(), 0);
+    if (printer.PagesPrepared())
+        printer.FinalizePages();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace pdf {
 
@@ -88,72 +89,195 @@ QByteArray NameToken(const QByteArray& AName)
     return out.isEmpty() ? QByteArray("Unnamed") : out;
 }
 
-TPdfFile::TPdfFile(QIODevice& ADevice)
+TPdfFile::TPdfFile(QIODevice& ADevice, bool AWorker)
     : FDevice(ADevice)
 {
-    // The binary comment tells transfer programs the file is not text.
-    WriteRaw(QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    // The binary comment tells transfer programs the file is not text. Written
+    // before the worker starts: a device that refuses it fails the first page.
+    Put(QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    if (AWorker)
+        FWorker = std::thread([this] { WorkerLoop(); });
+}
+
+TPdfFile::~TPdfFile()
+{
+    {
+        // An unfinished file is discarded by its caller: what waits is dropped.
+        std::lock_guard lock(FMutex);
+        FQueue.clear();
+    }
+    StopWorker();
 }
 
 int TPdfFile::Reserve()
 {
-    FOffsets.push_back(-1);
-    return static_cast<int>(FOffsets.size());
+    return ++FReserved;
 }
 
-void TPdfFile::WriteRaw(const QByteArray& ABytes)
+QString TPdfFile::ErrorString() const
 {
-    if (FFailed)
+    // FError is set before the flag is raised and never again.
+    return Failed() ? FError : QString();
+}
+
+void TPdfFile::Fail(const QString& AReason)
+{
+    if (Failed())
+        return;
+    FError = AReason;
+    FFailed.store(true, std::memory_order_release);
+}
+
+void TPdfFile::Put(const QByteArray& ABytes)
+{
+    if (Failed())
         return;
     if (FDevice.write(ABytes) != ABytes.size()) {
-        FFailed = true;
+        Fail(FDevice.errorString());
         return;
     }
     FPosition += ABytes.size();
 }
 
-void TPdfFile::Begin(int AId)
+void TPdfFile::Submit(TWrite&& AWrite)
 {
-    if (AId < 1 || AId > static_cast<int>(FOffsets.size()) || FOffsets[size_t(AId - 1)] >= 0)
-        throw EAssertionFailed(QStringLiteral("Assertion failure (PdfFile, object %1)").arg(AId));
-    FOffsets[size_t(AId - 1)] = FPosition;
+    if (!FWorker.joinable()) {
+        Perform(AWrite);
+        return;
+    }
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FQueue.size() < size_t(kMaxQueuedWrites); });
+    FQueue.push_back(std::move(AWrite));
+    FMostQueued = std::max(FMostQueued, int(FQueue.size()) + (FBusy ? 1 : 0));
+    FChanged.notify_all();
+}
+
+void TPdfFile::WorkerLoop()
+{
+    for (;;) {
+        TWrite write;
+        {
+            std::unique_lock lock(FMutex);
+            FChanged.wait(lock, [this] { return FStopping || !FQueue.empty(); });
+            if (FQueue.empty())
+                return;
+            write = std::move(FQueue.front());
+            FQueue.pop_front();
+            FBusy = true;
+            FChanged.notify_all();
+        }
+        try {
+            Perform(write);
+        } catch (const std::bad_alloc&) {
+            Fail(QStringLiteral("out of memory"));
+        }
+        write = TWrite();
+        std::lock_guard lock(FMutex);
+        FBusy = false;
+        FChanged.notify_all();
+    }
+}
+
+void TPdfFile::Drain()
+{
+    if (!FWorker.joinable())
+        return;
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FQueue.empty() && !FBusy; });
+}
+
+void TPdfFile::StopWorker()
+{
+    if (!FWorker.joinable())
+        return;
+    {
+        std::lock_guard lock(FMutex);
+        FStopping = true;
+        FChanged.notify_all();
+    }
+    FWorker.join();
+}
+
+void TPdfFile::Perform(const TWrite& AWrite)
+{
+    if (AWrite.Id == 0) {
+        Put(AWrite.Data);
+        return;
+    }
+    if (FOffsets.size() < size_t(AWrite.Id))
+        FOffsets.resize(size_t(AWrite.Id), -1);
+    FOffsets[size_t(AWrite.Id - 1)] = FPosition;
     QByteArray head;
-    AppendInt(head, AId);
+    AppendInt(head, AWrite.Id);
     head.append(" 0 obj\n");
-    WriteRaw(head);
+    if (!AWrite.Stream) {
+        Put(head);
+        Put(AWrite.Data);
+        Put(QByteArray("\nendobj\n"));
+        return;
+    }
+    QByteArray data;
+    if (AWrite.Compress && !AWrite.Data.isEmpty()) {
+        data = qCompress(AWrite.Data, kCompressionLevel);
+        data.remove(0, 4); // qCompress's own length prefix; the rest is a zlib stream
+    }
+    const bool compressed = !data.isEmpty();
+    const QByteArray& body = compressed ? data : AWrite.Data;
+    head.append("<<");
+    head.append(AWrite.Head);
+    head.append("/Length ");
+    AppendInt(head, body.size());
+    if (compressed)
+        head.append("/Filter/FlateDecode");
+    head.append(">>\nstream\n");
+    Put(head);
+    Put(body);
+    Put(QByteArray("\nendstream\nendobj\n"));
+}
+
+void TPdfFile::Claim(int AId)
+{
+    // A wrong or repeated number is the caller's fault, raised where it was made.
+    if (AId < 1 || AId > FReserved || (size_t(AId) <= FClaimed.size() && FClaimed[size_t(AId - 1)]))
+        throw EAssertionFailed(QStringLiteral("Assertion failure (PdfFile, object %1)").arg(AId));
+    if (FClaimed.size() < size_t(AId))
+        FClaimed.resize(size_t(AId), false);
+    FClaimed[size_t(AId - 1)] = true;
+}
+
+void TPdfFile::WriteRaw(const QByteArray& ABytes)
+{
+    TWrite write;
+    write.Data = ABytes;
+    Submit(std::move(write));
 }
 
 void TPdfFile::WriteObject(int AId, const QByteArray& ABody)
 {
-    Begin(AId);
-    WriteRaw(ABody);
-    WriteRaw(QByteArray("\nendobj\n"));
+    Claim(AId);
+    TWrite write;
+    write.Id = AId;
+    write.Data = ABody;
+    Submit(std::move(write));
 }
 
 void TPdfFile::WriteStream(int AId, const QByteArray& ADictEntries, const QByteArray& AData, bool ACompress)
 {
-    QByteArray data;
-    if (ACompress && !AData.isEmpty()) {
-        data = qCompress(AData, kCompressionLevel);
-        data.remove(0, 4); // qCompress's own length prefix; the rest is a zlib stream
-    }
-    const bool compressed = !data.isEmpty();
-    const QByteArray& body = compressed ? data : AData;
-    Begin(AId);
-    QByteArray dict("<<");
-    dict.append(ADictEntries);
-    dict.append("/Length ");
-    AppendInt(dict, body.size());
-    if (compressed)
-        dict.append("/Filter/FlateDecode");
-    dict.append(">>\nstream\n");
-    WriteRaw(dict);
-    WriteRaw(body);
-    WriteRaw(QByteArray("\nendstream\nendobj\n"));
+    Claim(AId);
+    TWrite write;
+    write.Id = AId;
+    write.Head = ADictEntries;
+    write.Data = AData;
+    write.Stream = true;
+    write.Compress = ACompress;
+    Submit(std::move(write));
 }
 
 void TPdfFile::Finish(int ARootId, int AInfoId)
 {
+    Drain();
+    StopWorker();
+    FOffsets.resize(size_t(FReserved), -1);
     for (size_t i = 0; i < FOffsets.size(); ++i)
         if (FOffsets[i] < 0)
             throw EAssertionFailed(QStringLiteral("Assertion failure (PdfFile, object %1 unwritten)").arg(i + 1));
@@ -176,7 +300,7 @@ void TPdfFile::Finish(int ARootId, int AInfoId)
     table.append(" 0 R>>\nstartxref\n");
     AppendInt(table, xref);
     table.append("\n%%EOF\n");
-    WriteRaw(table);
+    Put(table);
 }
 
 } // namespace pdf

@@ -7,6 +7,11 @@
 #include <QIODevice>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace pdf {
@@ -21,10 +26,18 @@ QByteArray TextString(const QString& AText);
 // A name without characters that would end it.
 QByteArray NameToken(const QByteArray& AName);
 
+// With a worker, streams are compressed and everything is written on a
+// thread of its own, in the order it was handed over, so the bytes are the
+// same as without; at most kMaxQueuedWrites writes wait at once.
 class TPdfFile {
 public:
+    static constexpr int kMaxQueuedWrites = 8;
+
     // ADevice is open for writing and outlives the file.
-    explicit TPdfFile(QIODevice& ADevice);
+    explicit TPdfFile(QIODevice& ADevice, bool AWorker = false);
+    ~TPdfFile();
+    TPdfFile(const TPdfFile&) = delete;
+    TPdfFile& operator=(const TPdfFile&) = delete;
 
     // Object numbers are handed out before the objects are written, so
     // references can precede their targets.
@@ -41,17 +54,47 @@ public:
     // been written.
     void Finish(int ARootId, int AInfoId);
 
-    // Set once a write failed; later writes do nothing.
-    bool Failed() const { return FFailed; }
-    QString ErrorString() const { return FDevice.errorString(); }
+    // Set once a write failed; later writes do nothing. With a worker, a
+    // failure shows some writes later, at the latest after Finish.
+    bool Failed() const { return FFailed.load(std::memory_order_acquire); }
+    QString ErrorString() const;
+    // Returns once every write handed over is done.
+    void Drain();
+    // The most writes that waited for the worker at once.
+    int MostQueuedWrites() const { return FMostQueued; }
 
 private:
-    void Begin(int AId);
+    struct TWrite {
+        int Id = 0; // 0: raw bytes
+        QByteArray Head;
+        QByteArray Data;
+        bool Stream = false;
+        bool Compress = false;
+    };
+    void Claim(int AId);
+    void Submit(TWrite&& AWrite);
+    void Perform(const TWrite& AWrite);
+    void StopWorker();
+    void WorkerLoop();
+    void Put(const QByteArray& ABytes);
+    void Fail(const QString& AReason);
 
     QIODevice& FDevice;
+    int FReserved = 0;
+    std::vector<bool> FClaimed; // index = object number - 1
+    // Touched by whoever performs the writes: the worker while it runs.
     std::vector<qint64> FOffsets; // index = object number - 1; -1 until written
     qint64 FPosition = 0;
-    bool FFailed = false;
+    std::atomic<bool> FFailed = false;
+    QString FError;
+
+    std::thread FWorker;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<TWrite> FQueue;
+    bool FBusy = false; // the worker holds a write taken off the queue
+    bool FStopping = false;
+    int FMostQueued = 0;
 };
 
 } // namespace pdf

@@ -11,6 +11,7 @@
 // caller discards it (a QSaveFile does).
 #pragma once
 
+#include <QDateTime>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -23,13 +24,21 @@ class TPdfWriterPrivate;
 
 class TPdfWriter {
 public:
+    // With AWorkerThread, page streams are compressed and written on a thread
+    // of their own while the caller records the next page; the file's bytes
+    // are the same either way. On by default where there are two cores.
     explicit TPdfWriter(QIODevice& ADevice);
+    TPdfWriter(QIODevice& ADevice, bool AWorkerThread);
     ~TPdfWriter();
     TPdfWriter(const TPdfWriter&) = delete;
     TPdfWriter& operator=(const TPdfWriter&) = delete;
 
     void SetTitle(const QString& ATitle);
     void SetCreator(const QString& ACreator);
+    // The file's creation date; by default SOURCE_DATE_EPOCH's (seconds since
+    // 1970, UTC) when the environment sets it, so builds of a document can be
+    // compared byte for byte, else the time Finish runs.
+    void SetCreationDate(const QDateTime& ADate);
 
     // A page of the picture's own size.
     void AddPage(const TMetafile& APicture);
@@ -38,6 +47,11 @@ public:
     void AddPage(const TMetafile& APicture, const QSizeF& ASheetPoints, const QPointF& AOffsetPoints);
 
     int PageCount() const;
+    // The most pages (their recordings, streams and dictionaries) held at
+    // once between AddPage and the file: at most kMaxPagesHeld, whatever the
+    // number of pages.
+    static constexpr int kMaxPagesHeld = 8;
+    int MostPagesHeld() const;
 
     // Writes what the pages share and closes the file's structure. EInOutError
     // when the device refused a write (here or in an earlier AddPage).

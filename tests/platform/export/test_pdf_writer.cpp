@@ -13,6 +13,7 @@
 #include "../../support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -288,6 +289,105 @@ TEST_F(PdfWriterFiles, FontsAndPicturesSharedByPagesAreWrittenOnce)
     EXPECT_EQ(data.count("/Type/FontDescriptor"), QByteArray(one.readAll()).count("/Type/FontDescriptor"));
     // Forty pages cost about forty content streams, not forty copies of everything.
     EXPECT_LT(forty.size(), one.size() * 12);
+}
+
+// Pages of text, each different, as a document's pages are.
+std::vector<TMetafile> TextPages(int ACount)
+{
+    std::vector<TMetafile> pages;
+    for (int i = 0; i < ACount; ++i) {
+        TMetafile page;
+        page.SetWidth(KPageW / 4);
+        page.SetHeight(KPageH / 4);
+        TMetafileCanvas c(page, KDpi / 4, KDpi / 4);
+        c.Font().SetName("Liberation Mono");
+        c.Font().SetSize(10);
+        for (int line = 0; line < 20; ++line)
+            c.TextOut(20, 20 + 40 * line, QStringLiteral("page %1 line %2 of the text").arg(i + 1).arg(line + 1));
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+QByteArray Written(const std::vector<TMetafile>& APages, bool AWorker, int* AMostHeld = nullptr)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TPdfWriter writer(buffer, AWorker);
+    writer.SetTitle(QStringLiteral("Pages"));
+    writer.SetCreationDate(QDateTime(QDate(2024, 6, 11), QTime(12, 0), Qt::UTC));
+    for (const TMetafile& page : APages)
+        writer.AddPage(page);
+    writer.Finish();
+    if (AMostHeld)
+        *AMostHeld = writer.MostPagesHeld();
+    return bytes;
+}
+
+TEST(PdfWriter, TheWorkerThreadWritesTheSameBytesAsTheCaller)
+{
+    const std::vector<TMetafile> pages = TextPages(60);
+    const QByteArray serial = Written(pages, false);
+    int mostHeld = 0;
+    const QByteArray threaded = Written(pages, true, &mostHeld);
+    ASSERT_GT(serial.size(), 10000);
+    EXPECT_EQ(serial.count("/Type/Page/"), 60);
+    EXPECT_TRUE(serial == threaded) << "serial " << serial.size() << " bytes, threaded " << threaded.size();
+    EXPECT_TRUE(Written(pages, true) == threaded) << "two threaded runs differ";
+    // However many pages, the writer holds a few at a time.
+    EXPECT_GE(mostHeld, 1);
+    EXPECT_LE(mostHeld, TPdfWriter::kMaxPagesHeld);
+}
+
+TEST(PdfWriter, CreationDateFromTheEnvironmentWhenSet)
+{
+    const std::vector<TMetafile> pages = TextPages(1);
+    QByteArray bytes;
+    {
+        qputenv("SOURCE_DATE_EPOCH", "1718107200"); // 2024-06-11 12:00 UTC
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TPdfWriter writer(buffer);
+        writer.AddPage(pages[0]);
+        writer.Finish();
+        qunsetenv("SOURCE_DATE_EPOCH");
+    }
+    EXPECT_TRUE(bytes.contains("/CreationDate (D:20240611120000Z)")) << bytes.right(300).constData();
+}
+
+TEST(PdfWriter, AFailedWriteOnTheWorkerRaisesByFinish)
+{
+    // A device that takes the first kilobytes, then refuses.
+    class TShortDevice : public QIODevice {
+    public:
+        TShortDevice() { open(QIODevice::WriteOnly); }
+        qint64 Taken = 0;
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char*, qint64 ASize) override
+        {
+            if (Taken + ASize > 4000) {
+                setErrorString(QStringLiteral("No space left on device"));
+                return -1;
+            }
+            Taken += ASize;
+            return ASize;
+        }
+    };
+    const std::vector<TMetafile> pages = TextPages(30);
+    TShortDevice device;
+    TPdfWriter writer(device, true);
+    try {
+        for (const TMetafile& page : pages)
+            writer.AddPage(page);
+        writer.Finish();
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("No space left on device")) << e.what();
+    }
+    EXPECT_LE(device.Taken, 4000);
 }
 
 TEST(PdfWriter, RefusedWriteRaises)

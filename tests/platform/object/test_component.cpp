@@ -165,6 +165,43 @@ TEST(StringList, TextLinesAndStreams)
     EXPECT_EQ(back.Get(0), QStringLiteral("café"));
 }
 
+// A text set whole is held once: the lines are stretches of it, shared by
+// copies of the list, until a line changes.
+TEST(StringList, TextSetWholeIsHeldOnceUntilALineChanges)
+{
+    const QString text = QStringLiteral("alpha\r\n\nbeta\rgamma");
+    TStringList list;
+    list.SetText(text);
+    ASSERT_TRUE(list.HoldsSpans());
+    EXPECT_EQ(list.SharedText().constData(), text.constData());
+    EXPECT_EQ(list.ToStringList(), (QStringList{"alpha", "", "beta", "gamma"}));
+    EXPECT_EQ(list.View(2), QStringLiteral("beta"));
+    EXPECT_EQ(list.View(2).data(), text.constData() + 8);
+    EXPECT_THROW(list.View(4), EListError);
+
+    TStringList copy;
+    copy.Assign(&list);
+    EXPECT_EQ(copy.SharedText().constData(), text.constData());
+    EXPECT_EQ(copy.Spans(), list.Spans());
+
+    int changes = 0;
+    copy.SetOnChange([&](TObject*) { ++changes; });
+    copy.Put(1, QStringLiteral("between"));
+    copy.Insert(0, QStringLiteral("first"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(copy.HoldsSpans());
+    EXPECT_EQ(copy.ToStringList(), (QStringList{"first", "alpha", "between", "beta", "gamma"}));
+    EXPECT_EQ(list.ToStringList(), (QStringList{"alpha", "", "beta", "gamma"}));
+
+    // Spans outside their text are copied as far as the text goes, not trusted.
+    TStringList odd;
+    odd.SetSpans(QStringLiteral("abc"), {{1, 2}, {2, 9}, {-4, 1}});
+    EXPECT_FALSE(odd.HoldsSpans());
+    EXPECT_EQ(odd.ToStringList(), (QStringList{"bc", "c", "a"}));
+    odd.Clear();
+    EXPECT_EQ(odd.Count(), 0);
+}
+
 TEST(StringList, AssignCopiesAndRefusesStrangers)
 {
     TStringList a(QStringList{"x", "y"});

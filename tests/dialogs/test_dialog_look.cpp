@@ -1,5 +1,7 @@
-// The dialogs in German once the German translation is installed, and in
-// English again once it is removed: the window's texts are read as it opens.
+// The dialogs in the user's language and the desktop's colours: German once
+// the German translation is installed and English again once it is removed
+// (the window's texts are read as it opens); the editor's icon glyphs in the
+// palette's button text colour, drawn again when the palette changes.
 #include "DialogTestSupport.h"
 
 #include "dialogs/NQXPrintPageDialog.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <map>
 
@@ -30,7 +33,7 @@ struct DialogLanguage : ::testing::Test {
     void TearDown() override { NQXInstallTranslations(*qApp, QStringList()); }
 
     // The page setup window's title and its texts by control id, as it shows.
-    std::map<int, QString> PageSetupTexts(QString* ATitle)
+    std::map<int, QString> PageSetupTexts(QString* ATitle, const QString& AShot)
     {
         std::map<int, QString> texts;
         TNQXPrintPageSetupDialog dialog(nullptr);
@@ -46,7 +49,7 @@ struct DialogLanguage : ::testing::Test {
                 else if (auto* g = qobject_cast<QGroupBox*>(child))
                     texts[id] = g->title();
             }
-            Screenshot(w, QStringLiteral("page_setup_de"));
+            Screenshot(w, AShot);
             Click(Child<QPushButton>(w, "Cancel"));
         });
         dialog.Execute(nullptr);
@@ -74,10 +77,10 @@ TEST_F(DialogLanguage, PageSetupTextsSwitchToGermanAndBack)
     };
     QString title;
     ASSERT_TRUE(NQXInstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
-    const std::map<int, QString> german = PageSetupTexts(&title);
+    const std::map<int, QString> german = PageSetupTexts(&title, QStringLiteral("page_setup_german"));
     EXPECT_EQ(title, QStringLiteral("Seiteneinstellungen"));
     NQXInstallTranslations(*qApp, QStringList());
-    const std::map<int, QString> english = PageSetupTexts(&title);
+    const std::map<int, QString> english = PageSetupTexts(&title, QStringLiteral("page_setup_english"));
     EXPECT_EQ(title, QStringLiteral("Page settings"));
     for (const TCase& c : cases) {
         ASSERT_TRUE(german.count(c.ControlId) && english.count(c.ControlId)) << c.English;
@@ -120,4 +123,42 @@ TEST_F(DialogLanguage, TemplateEditorActionsAreGerman)
     for (QAction* a : dialog.TemplatesPopup()->actions())
         tokens << a->text();
     EXPECT_EQ(tokens, (QStringList{"Aktuelle Seite", "Seitenanzahl", "Dokumenttitel"}));
+}
+
+namespace {
+
+// The colour of an icon's most opaque pixel: the glyph's ink.
+QColor InkOf(const QIcon& AIcon)
+{
+    const QImage image = AIcon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink;
+    int alpha = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > alpha) {
+                alpha = qAlpha(image.pixel(x, y));
+                ink = QColor(image.pixel(x, y));
+            }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(DialogLanguage, TemplateEditorIconsFollowThePalette)
+{
+    using TD = TNQXTemplateEditDialog;
+    const QPalette saved = QApplication::palette();
+    TD dialog;
+    const QColor before = InkOf(dialog.Action(TD::actBold)->icon());
+    EXPECT_EQ(before, saved.color(QPalette::ButtonText));
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    for (TD::TActionId id : {TD::actBold, TD::actUndo, TD::actAlignRight})
+        EXPECT_EQ(InkOf(dialog.Action(id)->icon()), QColor(0xEE, 0xEE, 0xEE)) << int(id);
+    EXPECT_EQ(InkOf(dialog.TemplatesButton()->icon()), QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(saved);
 }
