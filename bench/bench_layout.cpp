@@ -18,6 +18,8 @@
 #include <memory>
 #include <random>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int kDpi = 600;

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int KDpi = 600;

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace printvane;
+
 namespace {
 
 enum TContent { ctText, ctTable };

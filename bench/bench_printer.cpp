@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace printvane;
+
 namespace {
 
 class TSixtyLines : public TNQXPrintRendererBase {

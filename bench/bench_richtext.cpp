@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using namespace printvane;
+
 namespace {
 
 QByteArray MegabyteRtf()

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTextDocument>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int kPictures = 20;

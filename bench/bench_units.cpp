@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace NQXUnitRules;
+using namespace printvane;
+
+using namespace printvane::detail;
 
 static void BM_UnitsToPixels(benchmark::State& state)
 {

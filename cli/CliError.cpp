@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+using namespace printvane;
+
 QString OneLine(const QString& AText)
 {
     QString out;

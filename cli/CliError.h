@@ -7,6 +7,8 @@
 
 #include <QString>
 
+using namespace printvane;
+
 class TCliError : public Exception {
 public:
     using Exception::Exception;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 
+using namespace printvane;
+
 namespace {
 
 QString Quoted(const QString& AText)

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+using namespace printvane;
+
 enum class TInputType { Auto, Text, Rtf, Csv, Tsv };
 
 struct TFontOption {

@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace printvane;
+
 namespace {
 
 // Binary data shows itself in the first block; the rest is not read.

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace printvane;
+
 struct TLoadedInput {
     TInputType Type = TInputType::Text; // never Auto
     QString Text;                       // Text: the text; Rtf: the source (lines split by the task)

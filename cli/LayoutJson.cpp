@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+using namespace printvane;
+
 namespace {
 
 // Appends to a buffer that is flushed to the stream as it fills, so a large

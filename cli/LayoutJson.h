@@ -5,7 +5,11 @@
 
 #include <cstdio>
 
+namespace printvane {
 class TNQXLayoutRenderPrintTask;
+} // namespace printvane
+
+using namespace printvane;
 
 // The task must be prepared. Parts are text (lines), rich text (a character
 // range), table cells (lines) or images. Rectangles are [left, top, right, bottom] in

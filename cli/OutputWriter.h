@@ -12,7 +12,11 @@
 
 #include <vector>
 
+namespace printvane {
 class TNQXPrinter;
+} // namespace printvane
+
+using namespace printvane;
 
 enum class TOutputKind { Pdf, PagePerFile };
 

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace printvane;
+
 namespace {
 
 // The title over the page line, and the page line alone; small and centred.

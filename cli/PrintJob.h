@@ -11,8 +11,12 @@
 
 #include <vector>
 
+using namespace printvane;
+
+namespace printvane {
 class TNQXLayoutRenderPrintTask;
 class TNQXPrinter;
+} // namespace printvane
 
 class TPrintJob {
 public:

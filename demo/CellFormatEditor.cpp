@@ -19,6 +19,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+using namespace printvane;
+
 namespace {
 QSlider* MarginBar(QWidget* AParent)
 {

@@ -11,10 +11,16 @@ class QComboBox;
 class QFontDialog;
 class QPushButton;
 class QSlider;
+namespace printvane {
 class TFont;
 class TNQXControlCellFormat;
+} // namespace printvane
 class TNQXPenEditor;
+namespace printvane {
 class TPen;
+} // namespace printvane
+
+using namespace printvane;
 
 class TCellFormatEditor : public QDialog {
 public:

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace printvane;
+
 QStringList AlignmentNames()
 {
     return {QCoreApplication::translate("printvane-demo", "Left"), QCoreApplication::translate("printvane-demo", "Right"),

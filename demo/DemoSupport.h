@@ -8,8 +8,12 @@
 #include <QStringList>
 
 class QWidget;
+namespace printvane {
 class TFont;
 class TNQXPrinter;
+} // namespace printvane
+
+using namespace printvane;
 
 struct TFontSubstitute {
     const char* Asked;

@@ -36,6 +36,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+using namespace printvane;
+
 // The stored form is compiled into the static library, whose resources are
 // registered only when asked for.
 static void InitDemoResources()
@@ -294,7 +296,7 @@ void TForm1::ReadStoredForm()
     QFile resource(QStringLiteral(":/demo/Form1.dfm.txt"));
     if (!resource.open(QIODevice::ReadOnly))
         throw EReadError(QCoreApplication::translate("printvane-demo", "The demo's stored form is missing from the program"));
-    stored_data::ReadComponent(QString::fromUtf8(resource.readAll()), *this);
+    detail::ReadComponent(QString::fromUtf8(resource.readAll()), *this);
     NQXPrinter1 = dynamic_cast<TNQXPrinter*>(FindComponent(QStringLiteral("NQXPrinter1")));
     NQXStringsPrintTask1 = dynamic_cast<TNQXStringsPrintTask*>(FindComponent(QStringLiteral("NQXStringsPrintTask1")));
     NQXStringGridPrintTask1 = dynamic_cast<TNQXStringGridPrintTask*>(FindComponent(QStringLiteral("NQXStringGridPrintTask1")));

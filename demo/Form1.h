@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace printvane;
+
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -20,6 +22,7 @@ class QSlider;
 class QTabWidget;
 class QTextEdit;
 class TCellFormatEditor;
+namespace printvane {
 class TListView;
 class TNQXCustomPrintTask;
 class TNQXListViewPrintTask;
@@ -29,6 +32,7 @@ class TNQXStringsPrintTask;
 class TNQXTabularControlPrintTask;
 class TStringGrid;
 class TStringList;
+} // namespace printvane
 
 class TForm1 : public QWidget, public TComponent {
 public:

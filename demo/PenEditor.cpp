@@ -15,6 +15,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+using namespace printvane;
+
 namespace {
 // One row per pen style, in the style's numeric order.
 const char* const kStyleNames[] = {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"};

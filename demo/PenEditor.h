@@ -10,6 +10,8 @@
 
 #include <functional>
 
+using namespace printvane;
+
 class QColorDialog;
 class QGroupBox;
 class QListWidget;

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+using namespace printvane;
+
 namespace {
 
 // Lets pending layouts and paints run.

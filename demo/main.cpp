@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace printvane;
+
 namespace {
 bool HasDisplay()
 {

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 namespace {
 
 struct TDestsDeleter {
@@ -118,3 +120,5 @@ QList<TCupsInputSlot> CupsInputSlots(const QString& AQueue)
     QFile::remove(QString::fromLocal8Bit(ppdPath)); // a temporary copy
     return out;
 }
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace printvane {
+
 struct TCupsQueue {
     enum TState { Unknown, Idle, Busy, Stopped };
     QString Name;
@@ -31,3 +33,5 @@ QList<TCupsInputSlot> CupsInputSlots(const QString& AQueue);
 
 // The platform's paper source for a slot keyword.
 TPaperSource PaperSourceForSlot(const QString& AKeyword);
+
+} // namespace printvane

@@ -11,6 +11,8 @@
 #include "preview/NQXPrintToolBar.h"
 #include "tasks/NQXCustomPrintTask.h"
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrinter";
@@ -163,3 +165,5 @@ void TNQXCustomPrintTask::ExecPrintDlg()
     CheckPrepared();
     FPrinter->ExecPrintDlg();
 }
+
+} // namespace printvane

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintPageDialog";
@@ -471,3 +473,5 @@ void TNQXPageSetupForm::accept()
     FMargins = values;
     QDialog::accept();
 }
+
+} // namespace printvane

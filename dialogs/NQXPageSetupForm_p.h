@@ -18,6 +18,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace printvane {
+
 // Page size and minimum margins of a selection, as dialog values; the
 // minimum margins in the order left, top, right, bottom.
 struct TPageSetupGeometry {
@@ -84,3 +86,5 @@ private:
     QRadioButton* FLandscape = nullptr;
     std::array<QLineEdit*, 4> FEdits{};
 };
+
+} // namespace printvane

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintPageDialog";
@@ -356,3 +358,5 @@ const TClassInfo& TNQXPrinterSetupDialog::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace printvane {
+
 class TCanvas;
 class TNQXPrinter;
 class TStrings;
@@ -191,3 +193,5 @@ public:
 protected:
     bool DoExecute(QWidget* AParentWnd) override;
 };
+
+} // namespace printvane

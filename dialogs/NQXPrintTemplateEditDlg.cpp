@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintTemplateEditDlg";
@@ -388,3 +390,5 @@ bool EditPageTemplate(const QString& ACaption, TStrings& ATemplate)
     ATemplate.LoadFromStream(stream);
     return true;
 }
+
+} // namespace printvane

@@ -15,6 +15,9 @@ class QPushButton;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
+
+namespace printvane {
+
 class TStrings;
 
 class TNQXTemplateEditDialog : public QDialog {
@@ -70,3 +73,5 @@ private:
 // Runs the editor on ATemplate with window caption ACaption; true when the
 // user confirmed with OK and ATemplate was replaced.
 bool EditPageTemplate(const QString& ACaption, TStrings& ATemplate);
+
+} // namespace printvane

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace printvane {
+
 QList<QPageSize> SupportedPaperSizes(const QString& APrinterName)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(APrinterName);
@@ -242,3 +244,5 @@ void TNQXPrinterSetupForm::StoreSettings()
     FMode.Color = FColor->currentData().toInt() == 1;
     FMode.DeviceName = FDevice;
 }
+
+} // namespace printvane

@@ -15,6 +15,8 @@ class QComboBox;
 class QRadioButton;
 class QTreeWidget;
 
+namespace printvane {
+
 // The paper sizes a printer offers; a fixed list of common sizes for a
 // device the toolkit knows nothing of (the file device).
 QList<QPageSize> SupportedPaperSizes(const QString& APrinterName);
@@ -53,3 +55,5 @@ private:
     TDeviceMode FMode;
     bool FModeForDevice = true; // FMode belongs to FDevice; false after another printer was chosen
 };
+
+} // namespace printvane

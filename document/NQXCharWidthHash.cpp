@@ -1,5 +1,7 @@
 #include "document/NQXCharWidthHash.h"
 
+namespace printvane {
+
 TNQXCharWidthHash::TNQXCharWidthHash() = default;
 
 void TNQXCharWidthHash::SetCharWidth(QChar AChar, int AValue)
@@ -14,3 +16,5 @@ void TNQXCharWidthHash::SetCharWidth(QChar AChar, int AValue)
         FTraits[bucket] = &node;
     FTails[bucket] = &node;
 }
+
+} // namespace printvane

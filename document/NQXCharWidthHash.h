@@ -8,6 +8,8 @@
 #include <array>
 #include <deque>
 
+namespace printvane {
+
 struct TNQXCharTraits {
     QChar Ch;
     int PixelWidth = 0;
@@ -38,3 +40,5 @@ private:
     std::array<TNQXCharTraits*, 128> FTails{};
     std::deque<TNQXCharTraits> FNodes; // stable addresses for the chains
 };
+
+} // namespace printvane

@@ -2,6 +2,8 @@
 
 #include "platform/richtext/NQXRichTextControl.h"
 
+namespace printvane {
+
 TNQXRTFControl::TNQXRTFControl() : FControl(std::make_unique<TNQXRichTextControl>()) {}
 
 TNQXRTFControl::~TNQXRTFControl() = default;
@@ -26,3 +28,5 @@ std::shared_ptr<INQXRTFControl> TNQXStandardRTFDraw::CreateRTFControl(QObject*, 
     // The control is not a child of the host object: the shared pointer owns it.
     return std::make_shared<TNQXRTFControl>();
 }
+
+} // namespace printvane

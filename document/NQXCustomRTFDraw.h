@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TNQXRichTextControl;
 class TStrings;
 
@@ -50,3 +52,5 @@ class TNQXStandardRTFDraw : public INQXCustomRTFDraw {
 public:
     std::shared_ptr<INQXRTFControl> CreateRTFControl(QObject* AOwner, QObject* AParent) override;
 };
+
+} // namespace printvane

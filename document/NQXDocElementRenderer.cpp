@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace printvane {
+
 namespace {
 
 const char* const kUnit = "NQXDocElementRenderer";
@@ -163,3 +165,5 @@ int TNQXBaseTextRenderer::TwipsToPixelsY(int AValue) const
     NQX_ASSERT(PageCanvas() && PageCanvas()->Painter().device(), kUnit);
     return MulDiv32(AValue, PageCanvas()->PixelsPerInchY(), 1440);
 }
+
+} // namespace printvane

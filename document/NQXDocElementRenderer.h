@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+namespace printvane {
+
 class TCanvas;
 class TNQXDocElement;
 class TNQXTextBlock;
@@ -94,3 +96,5 @@ private:
 
     int FTabSize = 8;
 };
+
+} // namespace printvane

@@ -5,6 +5,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
+namespace printvane {
+
 namespace {
 
 // Whole pages of AUsable that cover ALength: the quotient, plus one for a remainder.
@@ -124,3 +126,5 @@ void TNQXDocImageRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizInd
     sliceBitmap.Assign(part->Picture()->Image().copy(slice.ToQRect()));
     PageCanvas()->Draw(APoint.x() + part->Left(), APoint.y() + part->Top(), sliceBitmap);
 }
+
+} // namespace printvane

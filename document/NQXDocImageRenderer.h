@@ -5,6 +5,8 @@
 
 #include "document/NQXDocElementRenderer.h"
 
+namespace printvane {
+
 class TBitmap;
 
 // DocElement must be a TNQXDocImage. Each part is a TNQXDocImage referring to
@@ -30,3 +32,5 @@ private:
     bool FBitmapCopied = false;
     std::unique_ptr<TBitmap> FBitmapCopy; // owner of FBitmap when copied
 };
+
+} // namespace printvane

@@ -3,6 +3,8 @@
 #include "foundation/NQXMargins.h"
 #include "foundation/NQXPrintConst.h"
 
+namespace printvane {
+
 TNQXDocContainer::TNQXDocContainer() = default;
 
 TNQXDocContainer::~TNQXDocContainer()
@@ -80,3 +82,5 @@ void TNQXDocImage::SetPicture(TBitmap* AValue)
         RaiseNQXError(TNQXText::NilArgument);
     FPicture = AValue;
 }
+
+} // namespace printvane

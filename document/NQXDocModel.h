@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace printvane {
+
 class INQXCustomRTFDraw;
 class TBitmap;
 class TCanvas;
@@ -148,3 +150,5 @@ private:
     TBitmap* FPicture = nullptr;
     TNQXRect FRect;
 };
+
+} // namespace printvane

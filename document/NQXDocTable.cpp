@@ -3,6 +3,8 @@
 #include "platform/object/ClassInfo.h"
 #include "platform/graphics/PenBrush.h"
 
+namespace printvane {
+
 TNQXTableCellFormat::TNQXTableCellFormat()
     : FTopBorderPen(std::make_unique<TPen>())
     , FBottomBorderPen(std::make_unique<TPen>())
@@ -38,13 +40,13 @@ const TClassInfo& TNQXTableCellFormat::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXTableCellFormat"),
         &TPersistent::StaticClassInfo(),
-        {props::Object<T, TPen>(QStringLiteral("TopBorderPen"), &T::TopBorderPen),
-         props::Object<T, TPen>(QStringLiteral("BottomBorderPen"), &T::BottomBorderPen),
-         props::Object<T, TPen>(QStringLiteral("RightBorderPen"), &T::RightBorderPen),
-         props::Object<T, TPen>(QStringLiteral("LeftBorderPen"), &T::LeftBorderPen),
-         props::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
-         props::Object<T, TNQXMargins>(QStringLiteral("Margins"), &T::Margins),
-         props::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false)},
+        {detail::Object<T, TPen>(QStringLiteral("TopBorderPen"), &T::TopBorderPen),
+         detail::Object<T, TPen>(QStringLiteral("BottomBorderPen"), &T::BottomBorderPen),
+         detail::Object<T, TPen>(QStringLiteral("RightBorderPen"), &T::RightBorderPen),
+         detail::Object<T, TPen>(QStringLiteral("LeftBorderPen"), &T::LeftBorderPen),
+         detail::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
+         detail::Object<T, TNQXMargins>(QStringLiteral("Margins"), &T::Margins),
+         detail::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false)},
         {}};
     return info;
 }
@@ -59,7 +61,7 @@ const TClassInfo& TNQXTableColumn::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXTableColumn"),
         &TPersistent::StaticClassInfo(),
-        {props::Integer<TNQXTableColumn>(QStringLiteral("Width"), &TNQXTableColumn::Width,
+        {detail::Integer<TNQXTableColumn>(QStringLiteral("Width"), &TNQXTableColumn::Width,
                                          &TNQXTableColumn::SetWidth, 0)},
         {}};
     return info;
@@ -171,3 +173,5 @@ void TNQXDocTable::PrepareForPrinting(TCanvas* APageCanvas, const TNQXMargins& A
     for (auto& column : FColumns)
         column->SetWidth(width);
 }
+
+} // namespace printvane

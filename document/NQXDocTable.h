@@ -9,6 +9,8 @@
 #include "foundation/NQXMargins.h"
 #include "platform/graphics/PenBrush.h"
 
+namespace printvane {
+
 class TNQXTableCellFormat : public TPersistent {
 public:
     TNQXTableCellFormat(); // default pens, default text settings, margins 1 on every side
@@ -151,3 +153,5 @@ private:
     int FRepeatedRowCount = 0;
     bool FCellsEndWithLineBreak = true;
 };
+
+} // namespace printvane

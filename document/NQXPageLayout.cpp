@@ -6,6 +6,8 @@
 #include "document/NQXTextBlockRenderer.h"
 #include "foundation/NQXPrintConst.h"
 
+namespace printvane {
+
 namespace {
 const char* const kUnit = "NQXPageLayout";
 } // namespace
@@ -123,3 +125,5 @@ void TNQXCustomPageLayout::ReleaseMappings()
         renderer.reset();
     FRenderers.clear();
 }
+
+} // namespace printvane

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace printvane {
+
 class TCanvas;
 class TNQXDocument;
 class TNQXDocElement;
@@ -101,3 +103,5 @@ private:
     int FPageHeight = 0;
     TCanvas* FCanvas = nullptr;
 };
+
+} // namespace printvane

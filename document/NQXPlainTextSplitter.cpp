@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 constexpr char16_t kCR = 13;
@@ -250,3 +252,5 @@ std::vector<QStringList> TNQXPlainTextSplitter::Split(int AFirstHeightPixels, in
     }
     return parts;
 }
+
+} // namespace printvane

@@ -23,6 +23,8 @@
 #include <functional>
 #include <vector>
 
+namespace printvane {
+
 // Measures one character alone on the platform.
 using TNQXMeasureChar = std::function<int(QChar)>;
 
@@ -96,3 +98,5 @@ private:
     TNQXTextCursor FCursor;
     qsizetype FMeasureCount = 0;
 };
+
+} // namespace printvane

@@ -3,6 +3,8 @@
 #include "document/NQXDocModel.h"
 #include "foundation/NQXPrintConst.h"
 
+namespace printvane {
+
 TNQXPageArea::TNQXPageArea() = default;
 
 TNQXPageArea::~TNQXPageArea()
@@ -22,3 +24,5 @@ std::vector<std::unique_ptr<TNQXDocElement>> TNQXPageArea::DetachElements()
 {
     return std::exchange(FDocElements, {});
 }
+
+} // namespace printvane

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace printvane {
+
 class TNQXDocElement;
 class TNQXPrintablePage;
 
@@ -63,3 +65,5 @@ private:
 // Row r: the slices on the r-th page from the element's first page; column c:
 // the c-th horizontal slice of that page.
 using TNQXPageAreasMatrix = std::vector<std::vector<std::unique_ptr<TNQXPageArea>>>;
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+namespace printvane {
+
 struct TNQXRect {
     int Left = 0;
     int Top = 0;
@@ -18,3 +20,5 @@ struct TNQXRect {
 
     friend bool operator==(const TNQXRect&, const TNQXRect&) = default;
 };
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+namespace printvane {
+
 namespace {
 
 // A control loaded with a block's rich-text source, inside a hidden host
@@ -91,3 +93,5 @@ void TNQXBaseTextRenderer::DrawRichText(const TNQXTextBlock& ABlock, const TNQXR
     range.LastChar = ABlock.EndPos();
     control.Handle().FormatRange(range, true);
 }
+
+} // namespace printvane

@@ -4,6 +4,8 @@
 #include "document/NQXDocTable.h"
 #include "foundation/NQXPrintConst.h"
 
+namespace printvane {
+
 void TNQXSimpleDocLayout::GetAreaIndexes(TNQXCustomDocElementRenderer* ARenderer, int APageNumber,
                                          int& AHorizIndex, int& AVertIndex)
 {
@@ -59,3 +61,5 @@ void TNQXSimpleDocLayout::PreparePages(int APageWidth, int APageHeight, TCanvas*
     }
     SetPagesPrepared(true);
 }
+
+} // namespace printvane

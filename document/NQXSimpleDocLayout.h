@@ -5,6 +5,8 @@
 
 #include "document/NQXPageLayout.h"
 
+namespace printvane {
+
 class TNQXSimpleDocLayout : public TNQXCustomPageLayout {
 public:
     // Column 0; row 0 for a grid of fewer than two rows or a renderer that
@@ -13,3 +15,5 @@ public:
                         int& AVertIndex) override;
     void PreparePages(int APageWidth, int APageHeight, TCanvas* ACanvas) override;
 };
+
+} // namespace printvane

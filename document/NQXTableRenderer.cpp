@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace printvane {
+
 namespace {
 
 // AValue within 0 .. AMax; an empty range (AMax < 0) gives 0.
@@ -292,3 +294,5 @@ void TNQXTableRenderer::DrawCellPart(const TNQXTextBlock& APart, const TNQXTable
     canvas.Pen().Assign(format.LeftBorderPen());
     canvas.LineTo(x1, y1);
 }
+
+} // namespace printvane

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace printvane {
+
 class TNQXDocTable;
 class TNQXTableCell;
 
@@ -51,3 +53,5 @@ private:
     // Parallel to the parts of each grid row's area.
     std::vector<std::vector<TPartPlace>> FPartPlaces;
 };
+
+} // namespace printvane

@@ -4,6 +4,8 @@
 #include "platform/object/ClassInfo.h"
 #include "platform/graphics/Font.h"
 
+namespace printvane {
+
 TNQXTextAreaSettings::TNQXTextAreaSettings() : FFont(std::make_unique<TFont>())
 {
     FFont->SetName(QStringLiteral("Arial"));
@@ -45,14 +47,14 @@ const TClassInfo& TNQXTextAreaSettings::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXTextAreaSettings"),
         &TPersistent::StaticClassInfo(),
-        {props::Object<T, TFont>(QStringLiteral("Font"), &T::Font),
-         props::Enum<T, TNQXTextAlignment>(QStringLiteral("Align"), &T::Align, &T::SetAlign,
+        {detail::Object<T, TFont>(QStringLiteral("Font"), &T::Font),
+         detail::Enum<T, TNQXTextAlignment>(QStringLiteral("Align"), &T::Align, &T::SetAlign,
                                            {QStringLiteral("laLeft"), QStringLiteral("laRight"),
                                             QStringLiteral("laCenter"), QStringLiteral("laWidth")},
                                            laLeft),
-         props::Boolean<T>(QStringLiteral("ReflowText"), &T::ReflowText, &T::SetReflowText, false),
-         props::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false),
-         props::Integer<T>(QStringLiteral("TabSize"), &T::TabSize, &T::SetTabSize, 8)},
+         detail::Boolean<T>(QStringLiteral("ReflowText"), &T::ReflowText, &T::SetReflowText, false),
+         detail::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false),
+         detail::Integer<T>(QStringLiteral("TabSize"), &T::TabSize, &T::SetTabSize, 8)},
         {}};
     return info;
 }
@@ -61,3 +63,5 @@ const TClassInfo& TNQXTextAreaSettings::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

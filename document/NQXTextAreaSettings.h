@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TFont;
 
 enum TNQXTextAlignment { laLeft, laRight, laCenter, laWidth };
@@ -50,3 +52,5 @@ private:
     bool FIsRTF = false;
     int FTabSize = 8;
 };
+
+} // namespace printvane

@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+namespace printvane {
+
 void TNQXTextBlockRenderer::LayOut()
 {
     auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
@@ -125,3 +127,5 @@ void TNQXTextBlockRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIn
     SetDocElement(row[0]->GetDocElement(0));
     DrawTextBlock(APoint, *PageCanvas());
 }
+
+} // namespace printvane

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace printvane {
+
 // A range of rich text that fits one page: its first character, how many
 // characters, and how high they are in pixels.
 struct TNQXRtfChunk {
@@ -53,3 +55,5 @@ private:
     };
     std::unique_ptr<TWidthCache> FWidths;
 };
+
+} // namespace printvane

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 // The larger of the two, keeping a NaN value so validation can refuse it.
@@ -150,7 +152,7 @@ const TClassInfo& TNQXPageMargins::StaticClassInfo()
     // A side is stored only when it differs from the printer's default for it.
     auto side = [](const char* name, double (TNQXPageMargins::*get)() const, void (TNQXPageMargins::*set)(double),
                    double TNQXDoubleRect::*field) {
-        TPropInfo p = props::Float<TNQXPageMargins>(QString::fromLatin1(name), get, set);
+        TPropInfo p = detail::Float<TNQXPageMargins>(QString::fromLatin1(name), get, set);
         p.Stored = [get, field](const TPersistent& o) {
             const auto& m = static_cast<const TNQXPageMargins&>(o);
             return (m.*get)() != m.FPrinter->GetDefaultMargins().*field;
@@ -172,3 +174,5 @@ const TClassInfo& TNQXPageMargins::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 #include "foundation/NQXTypes.h"
 #include "platform/object/Persistent.h"
 
+namespace printvane {
+
 class TNQXPrinterBase;
 class TNQXPrinter;
 
@@ -56,3 +58,5 @@ private:
 // Raises "Bad margins rectangle given" when a side is below the printer's
 // minimum or not a number, or the margins leave no printable width or height.
 void CheckMarginsRect(const TNQXDoubleRect& ARect, const TNQXPrinterBase& APrinter);
+
+} // namespace printvane

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+namespace printvane {
+
 namespace {
 
 // Copies AFrom into ATo through a memory stream, as the lists' own formats
@@ -348,9 +350,9 @@ const TClassInfo& TNQXPageTemplateBlock::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXPageTemplateBlock"),
         &TPersistent::StaticClassInfo(),
-        {props::Boolean<TNQXPageTemplateBlock>(QStringLiteral("Visible"), &TNQXPageTemplateBlock::Visible,
+        {detail::Boolean<TNQXPageTemplateBlock>(QStringLiteral("Visible"), &TNQXPageTemplateBlock::Visible,
                                                &TNQXPageTemplateBlock::SetVisible, true),
-         props::Object<TNQXPageTemplateBlock, TStrings>(QStringLiteral("Template"), &TNQXPageTemplateBlock::Template)},
+         detail::Object<TNQXPageTemplateBlock, TStrings>(QStringLiteral("Template"), &TNQXPageTemplateBlock::Template)},
         {}};
     return info;
 }
@@ -359,3 +361,5 @@ const TClassInfo& TNQXPageTemplateBlock::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

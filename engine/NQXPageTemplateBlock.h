@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TCanvas;
 class TNQXPrinterBase;
 class TNQXRichTextControl;
@@ -106,3 +108,5 @@ QString EscapeRtfFieldValue(const QString& AValue);
 // Replaces every occurrence of AName in ASource by AValue, letters compared
 // without regard to case, left to right; inserted text is not searched again.
 QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const QString& AValue);
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace printvane {
+
 class TCanvas;
 
 enum TNQXPrintOperationRange : std::uint8_t { orSelection = 0, orAll = 1 };
@@ -22,3 +24,5 @@ public:
     // area on ACanvas, in printer pixels.
     virtual void DrawPage(TNQXPrintOperationRange ARange, int ANum, const QPoint& APoint, TCanvas& ACanvas) = 0;
 };
+
+} // namespace printvane

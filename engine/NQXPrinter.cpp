@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrinter";
@@ -160,12 +162,12 @@ void TNQXPrinter::FillTemplateVars(TNQXPageTemplateBlock& ABlock)
     const QDateTime now = QDateTime::currentDateTime();
     if (now.date() != FShownDate) {
         FShownDate = now.date();
-        FShownDateText = locale_seam::FormatShortDate(FShownDate);
+        FShownDateText = detail::FormatShortDate(FShownDate);
     }
     const QTime time(now.time().hour(), now.time().minute(), now.time().second());
     if (time != FShownTime) {
         FShownTime = time;
-        FShownTimeText = locale_seam::FormatLongTime(time);
+        FShownTimeText = detail::FormatLongTime(time);
     }
     vars.Add(QStringLiteral("[Date]=") + FShownDateText);
     vars.Add(QStringLiteral("[DateTime]=") + FShownDateText + u' ' + FShownTimeText);
@@ -377,7 +379,7 @@ void TNQXPrinter::AdaptMargins(TNQXPrinterChangeKinds AChanges)
     FOldUnits = Units();
     NQX_ASSERT(RealUnits() == unInches || RealUnits() == unMillimeters, kUnit);
     auto convert = [&](double side) {
-        return NQXUnitRules::ConvertForUnitsChange(side, previous, RealUnits(), kPageMarginDefaults,
+        return detail::ConvertForUnitsChange(side, previous, RealUnits(), kPageMarginDefaults,
                                                    PrinterInfo().SystemUnits);
     };
     const TNQXDoubleRect m = FPageMargins->MarginRect();
@@ -395,9 +397,9 @@ const TClassInfo& TNQXPrinter::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXPrinter"),
         &TNQXPrinterBase::StaticClassInfo(),
-        {props::Object<TNQXPrinter, TNQXPageMargins>(QStringLiteral("Margins"), &TNQXPrinter::Margins),
-         props::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Header"), &TNQXPrinter::Header),
-         props::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Footer"), &TNQXPrinter::Footer)},
+        {detail::Object<TNQXPrinter, TNQXPageMargins>(QStringLiteral("Margins"), &TNQXPrinter::Margins),
+         detail::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Header"), &TNQXPrinter::Header),
+         detail::Object<TNQXPrinter, TNQXPageTemplateBlock>(QStringLiteral("Footer"), &TNQXPrinter::Footer)},
         [](TComponent* AOwner) -> TComponent* { return new TNQXPrinter(AOwner); }};
     return info;
 }
@@ -406,3 +408,5 @@ const TClassInfo& TNQXPrinter::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace printvane {
+
 class TMetafile;
 class TNQXPrintBaseDialog;
 class TNQXPageMargins;
@@ -135,3 +137,5 @@ private:
     QString FShownTimeText;
     bool FOldSysPrinterSaved = false;
 };
+
+} // namespace printvane

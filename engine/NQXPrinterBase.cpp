@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 namespace {
 constexpr const char* kUnit = "NQXPrinter";
 } // namespace
@@ -16,19 +18,19 @@ TNQXPrinterListener::~TNQXPrinterListener() = default;
 
 void CheckUnits(TNQXUnits AUnits)
 {
-    NQXUnitRules::CheckUnits(AUnits);
+    detail::CheckUnits(AUnits);
 }
 
 TNQXUnits ResolveUnits(TNQXUnits AUnits, TNQXMeasureUnits ASystemUnits)
 {
-    return NQXUnitRules::Resolve(AUnits, ASystemUnits);
+    return detail::Resolve(AUnits, ASystemUnits);
 }
 
-using NQXUnitRules::DeviceLengthToUnits;
-using NQXUnitRules::PixelsRectToUnits;
-using NQXUnitRules::PixPerUnit;
-using NQXUnitRules::UnitsRectToPixels;
-using NQXUnitRules::UnitsRectToUnits;
+using detail::DeviceLengthToUnits;
+using detail::PixelsRectToUnits;
+using detail::PixPerUnit;
+using detail::UnitsRectToPixels;
+using detail::UnitsRectToUnits;
 
 TNQXPrinterBase::TNQXPrinterBase(TComponent* AOwner)
     : TNQXCustomComponent(AOwner)
@@ -64,7 +66,7 @@ TNQXPrinterInfo TNQXPrinterBase::GetPrinterInfo(TNQXMeasureUnits AUnits) const
     CheckUnits(AUnits);
     CheckSysPrinter();
     TNQXPrinterInfo info;
-    info.SystemUnits = locale_seam::IsMetric() ? unMillimeters : unInches;
+    info.SystemUnits = detail::IsMetric() ? unMillimeters : unInches;
     const TNQXUnits units = ResolveUnits(AUnits, info.SystemUnits);
     const TDeviceCaps caps = FSysPrinter->DeviceCaps();
     info.PixPerUnitX = PixPerUnit(caps.LogPixelsX, units);
@@ -92,17 +94,17 @@ TNQXPrinterInfo TNQXPrinterBase::GetDefaultPrinterInfo(TNQXMeasureUnits AUnits)
     info.SystemUnits = unMillimeters;
     const TNQXUnits units = ResolveUnits(AUnits, info.SystemUnits);
     info.Orientation = poPortrait;
-    auto mm = [&](double v) { return NQXUnitRules::UnitsToUnits(unMillimeters, units, v, info.SystemUnits); };
+    auto mm = [&](double v) { return detail::UnitsToUnits(unMillimeters, units, v, info.SystemUnits); };
     info.PageWidthFullUnits = mm(210);
     info.PageHeightFullUnits = mm(297);
     info.MinMarginsUnits = {mm(20), mm(10), mm(20), mm(10)};
     info.PixPerUnitX = info.PixPerUnitY = 300 / mm(kMillimetersPerInch);
-    info.PageWidthFullPixels = NQXUnitRules::UnitsToPixels(info.PageWidthFullUnits, info.PixPerUnitX);
-    info.PageHeightFullPixels = NQXUnitRules::UnitsToPixels(info.PageHeightFullUnits, info.PixPerUnitY);
-    info.MinMarginsPixels.setCoords(NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Left, info.PixPerUnitX),
-                                    NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Top, info.PixPerUnitY),
-                                    NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Right, info.PixPerUnitX),
-                                    NQXUnitRules::UnitsToPixels(info.MinMarginsUnits.Bottom, info.PixPerUnitY));
+    info.PageWidthFullPixels = detail::UnitsToPixels(info.PageWidthFullUnits, info.PixPerUnitX);
+    info.PageHeightFullPixels = detail::UnitsToPixels(info.PageHeightFullUnits, info.PixPerUnitY);
+    info.MinMarginsPixels.setCoords(detail::UnitsToPixels(info.MinMarginsUnits.Left, info.PixPerUnitX),
+                                    detail::UnitsToPixels(info.MinMarginsUnits.Top, info.PixPerUnitY),
+                                    detail::UnitsToPixels(info.MinMarginsUnits.Right, info.PixPerUnitX),
+                                    detail::UnitsToPixels(info.MinMarginsUnits.Bottom, info.PixPerUnitY));
     return info;
 }
 
@@ -238,22 +240,22 @@ int TNQXPrinterBase::GetPageSizePixels(int AIndex) const
 
 int TNQXPrinterBase::UnitsToPixelsX(double AUnits) const
 {
-    return NQXUnitRules::UnitsToPixels(AUnits, FPrinterInfo.PixPerUnitX);
+    return detail::UnitsToPixels(AUnits, FPrinterInfo.PixPerUnitX);
 }
 
 int TNQXPrinterBase::UnitsToPixelsY(double AUnits) const
 {
-    return NQXUnitRules::UnitsToPixels(AUnits, FPrinterInfo.PixPerUnitY);
+    return detail::UnitsToPixels(AUnits, FPrinterInfo.PixPerUnitY);
 }
 
 double TNQXPrinterBase::PixelsToUnitsX(int APixels) const
 {
-    return NQXUnitRules::PixelsToUnits(APixels, FPrinterInfo.PixPerUnitX);
+    return detail::PixelsToUnits(APixels, FPrinterInfo.PixPerUnitX);
 }
 
 double TNQXPrinterBase::PixelsToUnitsY(int APixels) const
 {
-    return NQXUnitRules::PixelsToUnits(APixels, FPrinterInfo.PixPerUnitY);
+    return detail::PixelsToUnits(APixels, FPrinterInfo.PixPerUnitY);
 }
 
 QRect TNQXPrinterBase::UnitsToPixelsRect(const TNQXDoubleRect& ARect) const
@@ -269,7 +271,7 @@ TNQXDoubleRect TNQXPrinterBase::PixelsToUnitsRect(const QRect& ARect) const
 double TNQXPrinterBase::UnitsToUnits(TNQXMeasureUnits AWhatUnitsFrom, TNQXMeasureUnits AWhatUnitsTo,
                                      double AUnits) const
 {
-    return NQXUnitRules::UnitsToUnits(AWhatUnitsFrom, AWhatUnitsTo, AUnits, FPrinterInfo.SystemUnits);
+    return detail::UnitsToUnits(AWhatUnitsFrom, AWhatUnitsTo, AUnits, FPrinterInfo.SystemUnits);
 }
 
 TNQXDoubleRect TNQXPrinterBase::UnitsToUnitsRect(TNQXMeasureUnits AWhatUnitsFrom, TNQXMeasureUnits AWhatUnitsTo,
@@ -327,11 +329,11 @@ const TClassInfo& TNQXPrinterBase::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXPrinterBase"),
         &TNQXCustomComponent::StaticClassInfo(),
-        {props::Enum<TNQXPrinterBase, TNQXMeasureUnits>(QStringLiteral("Units"), &TNQXPrinterBase::Units,
+        {detail::Enum<TNQXPrinterBase, TNQXMeasureUnits>(QStringLiteral("Units"), &TNQXPrinterBase::Units,
                                                         &TNQXPrinterBase::SetUnits,
                                                         {"unPoints", "unInches", "unMillimeters", "unAuto"},
                                                         unMillimeters),
-         props::String<TNQXPrinterBase>(QStringLiteral("Title"), &TNQXPrinterBase::Title, &TNQXPrinterBase::SetTitle)},
+         detail::String<TNQXPrinterBase>(QStringLiteral("Title"), &TNQXPrinterBase::Title, &TNQXPrinterBase::SetTitle)},
         {}};
     return info;
 }
@@ -340,3 +342,5 @@ const TClassInfo& TNQXPrinterBase::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace printvane {
+
 class TPrinter;
 
 enum TNQXPrinterChangeKind : std::uint8_t { pcUnits, pcPrintableArea, pcPrinterSettings };
@@ -28,7 +30,7 @@ constexpr TNQXPrinterChangeKinds ChangeKinds(std::initializer_list<TNQXPrinterCh
 }
 
 // The default page margin in each real unit.
-inline constexpr NQXUnitRules::TDefaults kPageMarginDefaults{0.79, 20};
+inline constexpr detail::TDefaults kPageMarginDefaults{0.79, 20};
 
 // Told by the printer after each batch of changes; never owned by it.
 class TNQXPrinterListener {
@@ -132,3 +134,5 @@ private:
 // Raises "Bad units value: ..." unless unInches, unMillimeters or unAuto.
 void CheckUnits(TNQXUnits AUnits);
 TNQXUnits ResolveUnits(TNQXUnits AUnits, TNQXMeasureUnits ASystemUnits);
+
+} // namespace printvane

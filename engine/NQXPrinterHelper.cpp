@@ -4,6 +4,8 @@
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
 
+namespace printvane {
+
 TNQXPrintRendererBase::~TNQXPrintRendererBase() = default;
 TNQXPrinterHelper::~TNQXPrinterHelper() = default;
 
@@ -72,3 +74,5 @@ void TPrinterHelper::ExecPrintSetupDlg()
 {
     FPrinter->ExecPrintSetupDlg();
 }
+
+} // namespace printvane

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+namespace printvane {
+
 class TCanvas;
 class TNQXPrinter;
 class TNQXPrinterBase;
@@ -52,3 +54,5 @@ public:
 private:
     TNQXPrinter* FPrinter; // not owned
 };
+
+} // namespace printvane

@@ -2,6 +2,8 @@
 
 #include "platform/object/ClassInfo.h"
 
+namespace printvane {
+
 TNQXCustomComponent::TNQXCustomComponent(TComponent* AOwner)
     : TComponent(AOwner)
 {
@@ -36,3 +38,5 @@ const TClassInfo& TNQXCustomComponent::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace printvane {
+
 // The design-time information text: never stored, no effect at run time.
 using TNQXAboutVar = QString;
 
@@ -37,3 +39,5 @@ private:
     TNotifyEvent FOnChange;
     TNQXAboutVar FAbout;
 };
+
+} // namespace printvane

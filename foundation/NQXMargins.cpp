@@ -2,6 +2,8 @@
 
 #include "platform/object/ClassInfo.h"
 
+namespace printvane {
+
 TNQXMargins::TNQXMargins(int ALeft, int ATop, int ARight, int ABottom)
     : FTop(ATop)
     , FLeft(ALeft)
@@ -60,13 +62,13 @@ const TClassInfo& TNQXMargins::StaticClassInfo()
 {
     static const TClassInfo info{QStringLiteral("TNQXMargins"),
                                  &TPersistent::StaticClassInfo(),
-                                 {props::Integer<TNQXMargins>(QStringLiteral("Left"), &TNQXMargins::Left,
+                                 {detail::Integer<TNQXMargins>(QStringLiteral("Left"), &TNQXMargins::Left,
                                                               &TNQXMargins::SetLeft, 0),
-                                  props::Integer<TNQXMargins>(QStringLiteral("Top"), &TNQXMargins::Top,
+                                  detail::Integer<TNQXMargins>(QStringLiteral("Top"), &TNQXMargins::Top,
                                                               &TNQXMargins::SetTop, 0),
-                                  props::Integer<TNQXMargins>(QStringLiteral("Right"), &TNQXMargins::Right,
+                                  detail::Integer<TNQXMargins>(QStringLiteral("Right"), &TNQXMargins::Right,
                                                               &TNQXMargins::SetRight, 0),
-                                  props::Integer<TNQXMargins>(QStringLiteral("Bottom"), &TNQXMargins::Bottom,
+                                  detail::Integer<TNQXMargins>(QStringLiteral("Bottom"), &TNQXMargins::Bottom,
                                                               &TNQXMargins::SetBottom, 0)},
                                  {}};
     return info;
@@ -76,3 +78,5 @@ const TClassInfo& TNQXMargins::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+namespace printvane {
+
 class TNQXMargins : public TPersistent {
 public:
     TNQXMargins() = default;
@@ -45,3 +47,5 @@ private:
     int FBottom = 0;
     TNotifyEvent FOnChange;
 };
+
+} // namespace printvane

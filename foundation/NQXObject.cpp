@@ -2,6 +2,8 @@
 
 #include "platform/object/ClassInfo.h"
 
+namespace printvane {
+
 TNQXObject::TNQXObject(TPersistent* AOwner)
     : FOwner(AOwner)
 {
@@ -40,3 +42,5 @@ const TClassInfo& TNQXObject::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace printvane {
+
 class TNQXObject : public TPersistent {
 public:
     explicit TNQXObject(TPersistent* AOwner = nullptr);
@@ -33,3 +35,5 @@ private:
     TNotifyEvent FOnChange;
     std::uint8_t FUpdate = 0;
 };
+
+} // namespace printvane

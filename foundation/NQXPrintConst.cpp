@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+namespace printvane {
+
 namespace {
 
 using E = TNQXText;
@@ -241,3 +243,5 @@ void NQXAssertionFailed(const char* AUnit, int ALine)
     throw EAssertionFailed(NQXFormat(QStringLiteral("%s (%s, line %d)"),
                                      {QStringLiteral("Assertion failure"), QString::fromLatin1(AUnit), ALine}));
 }
+
+} // namespace printvane

@@ -12,6 +12,8 @@
 
 #include <initializer_list>
 
+namespace printvane {
+
 enum class TNQXText {
     // errors
     BadUnits,
@@ -184,3 +186,5 @@ public:
         if (!(ACondition))                                                                                         \
             NQXAssertionFailed(AUnit, __LINE__);                                                                   \
     } while (false)
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 namespace {
 
 const QString kSuiteFolder = QStringLiteral(":/printvane/i18n");
@@ -109,3 +111,5 @@ bool NQXInstallTranslations(QCoreApplication& AApp, const QLocale& ALocale)
 {
     return NQXInstallTranslations(AApp, QStringList{ALocale.name()});
 }
+
+} // namespace printvane

@@ -11,6 +11,8 @@
 
 class QCoreApplication;
 
+namespace printvane {
+
 // The user's languages for messages, best first ("de_DE", "de"); empty for
 // the C and POSIX locales and when nothing is set.
 QStringList NQXMessageLanguages();
@@ -26,3 +28,5 @@ bool NQXInstallTranslations(QCoreApplication& AApp, const QLocale& ALocale);
 // (United Kingdom) without one: numbers inside translated texts are written
 // as their language writes them.
 QLocale NQXTranslationLocale();
+
+} // namespace printvane

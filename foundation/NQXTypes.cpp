@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace printvane {
+
 int RoundTiesEven(double AValue)
 {
     // nearbyint honours the current rounding mode; the suite never changes it
@@ -21,7 +23,7 @@ int RoundTiesEven(double AValue)
     return static_cast<int>(r);
 }
 
-namespace NQXUnitRules {
+namespace detail {
 
 void CheckUnits(TNQXUnits AUnits)
 {
@@ -111,4 +113,6 @@ int TwipsToPixels(int ATwips, double APixPerUnitY, TNQXUnits ARealUnits)
     return UnitsToPixels(units, APixPerUnitY);
 }
 
-} // namespace NQXUnitRules
+} // namespace detail
+
+} // namespace printvane

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace printvane {
+
 enum TNQXUnits : std::uint8_t {
     unPoints = 0, // exists only to be refused
     unInches = 1,
@@ -48,7 +50,7 @@ struct TNQXPrinterInfo {
     TNQXMeasureUnits SystemUnits = unMillimeters;
 };
 
-namespace NQXUnitRules {
+namespace detail {
 
 // Raises "Bad units value: ..." unless AUnits is unInches, unMillimeters or unAuto.
 void CheckUnits(TNQXUnits AUnits);
@@ -91,4 +93,6 @@ double ConvertForUnitsChange(double AValue, TNQXUnits AFrom, TNQXUnits ATo, cons
 int PixelsToTwips(int APixels, double APixPerUnit, TNQXUnits ARealUnits);
 int TwipsToPixels(int ATwips, double APixPerUnitY, TNQXUnits ARealUnits);
 
-} // namespace NQXUnitRules
+} // namespace detail
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 #include <QSizeGrip>
 #include <QStyleOption>
 
+namespace printvane {
+
 namespace {
 
 constexpr int kGripWidth = 12;
@@ -218,3 +220,5 @@ void TNQXCustomStatusBar::changeEvent(QEvent* AEvent)
     if (AEvent->type() == QEvent::ParentChange)
         PlaceGrip();
 }
+
+} // namespace printvane

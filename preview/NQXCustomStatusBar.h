@@ -12,6 +12,9 @@
 #include <vector>
 
 class QSizeGrip;
+
+namespace printvane {
+
 class TNQXCustomStatusBar;
 
 enum TNQXBevelKind { bvNone, bvLowered, bvRaised };
@@ -93,3 +96,5 @@ private:
     bool FAutoSizeLastPanel = false;
     int FPixelsPerInch = 96;
 };
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 void TNQXFontImageList::SetFontName(const QString& AValue)
 {
     if (AValue == FFontName)
@@ -97,3 +99,5 @@ void TNQXFontImageList::Draw(QPainter& APainter, int AX, int AY, int AIndex, boo
     APainter.drawImage(AX, AY, FImages.at(AIndex));
     APainter.setOpacity(opacity);
 }
+
+} // namespace printvane

@@ -11,6 +11,8 @@
 
 class QPainter;
 
+namespace printvane {
+
 class TNQXFontImageList {
 public:
     struct TItem {
@@ -59,3 +61,5 @@ private:
     bool FPending = false;
     int FRedrawCount = 0;
 };
+
+} // namespace printvane

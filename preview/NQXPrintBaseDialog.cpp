@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+namespace printvane {
+
 TNQXPrintBaseDialog::TNQXPrintBaseDialog(TComponent* AOwner)
     : TComponent(AOwner)
 {
@@ -78,3 +80,5 @@ const TClassInfo& TNQXPrintBaseDialog::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -8,6 +8,9 @@
 #include <functional>
 
 class QWidget;
+
+namespace printvane {
+
 class TNQXPrinterBase;
 class TNQXPrintBaseDialog;
 
@@ -54,3 +57,5 @@ private:
     TNotifyEvent FOnClose;
     TNQXAboutVar FAbout;
 };
+
+} // namespace printvane

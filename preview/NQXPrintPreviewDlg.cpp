@@ -19,6 +19,8 @@
 #include <cmath>
 #include <typeinfo>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintPreviewDlg";
@@ -190,10 +192,10 @@ const TClassInfo& TNQXPrintPreviewDialog::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXPrintPreviewDialog"),
         &TNQXPrintBaseDialog::StaticClassInfo(),
-        {props::Reference<TNQXPrintPreviewDialog, TNQXPrinter>(QStringLiteral("Printer"),
+        {detail::Reference<TNQXPrintPreviewDialog, TNQXPrinter>(QStringLiteral("Printer"),
                                                                &TNQXPrintPreviewDialog::Printer,
                                                                &TNQXPrintPreviewDialog::SetPrinterComponent),
-         props::Boolean<TNQXPrintPreviewDialog>(QStringLiteral("UseFontIcons"), &TNQXPrintPreviewDialog::UseFontIcons,
+         detail::Boolean<TNQXPrintPreviewDialog>(QStringLiteral("UseFontIcons"), &TNQXPrintPreviewDialog::UseFontIcons,
                                                 &TNQXPrintPreviewDialog::SetUseFontIcons, true)},
         [](TComponent* AOwner) -> TComponent* { return new TNQXPrintPreviewDialog(AOwner); }};
     return info;
@@ -238,3 +240,5 @@ void TNQXCustomPrintTask::ExecPrintPreviewDlg()
     CheckPrepared();
     FPrinter->ExecPreviewDlg();
 }
+
+} // namespace printvane

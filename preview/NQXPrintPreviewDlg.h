@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TNQXPrinter;
 class TNQXPrintPreviewPanel;
 class TNQXPrintStatusBar;
@@ -84,3 +86,5 @@ private:
     bool FUseFontIcons = true;
     TNQXPrintToolBarItems FToolBarItems = kPreviewFormToolBarItems;
 };
+
+} // namespace printvane

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 // Metrics are read at one large size and scaled to each run: the shapes of
@@ -360,3 +362,5 @@ bool TNQXPrintFindBox::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
     return QWidget::eventFilter(AWatched, AEvent);
 }
+
+} // namespace printvane

@@ -14,6 +14,9 @@
 
 class QLabel;
 class QLineEdit;
+
+namespace printvane {
+
 class TNQXPrinterHelper;
 class TNQXPrintPreviewPanel;
 
@@ -94,3 +97,5 @@ private:
     int FCurrent = -1;
     int FPagesGeneration = -1;
 };
+
+} // namespace printvane

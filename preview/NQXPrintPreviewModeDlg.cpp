@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 int MulDivRound(int AValue, int AMultiplier, int ADivider)
@@ -123,3 +125,5 @@ bool TNQXPrintPreviewModeDialog::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
     return QDialog::eventFilter(AWatched, AEvent);
 }
+
+} // namespace printvane

@@ -12,6 +12,8 @@
 
 class QLabel;
 
+namespace printvane {
+
 class TNQXPrintPreviewModeDialog : public QDialog {
 public:
     explicit TNQXPrintPreviewModeDialog(QWidget* AParent = nullptr);
@@ -51,3 +53,5 @@ private:
     QColor FFontImages;
     int FPixelsPerInch = 0;
 };
+
+} // namespace printvane

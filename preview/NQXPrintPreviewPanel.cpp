@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintPreviewPanel";
@@ -716,3 +718,5 @@ void TNQXPrintPreviewPanel::wheelEvent(QWheelEvent* AEvent)
     GuardedCall([&] { DoMouseWheel(AEvent->angleDelta().y(), AEvent->modifiers()); });
     AEvent->accept();
 }
+
+} // namespace printvane

@@ -22,6 +22,9 @@
 #include <vector>
 
 class QScrollBar;
+
+namespace printvane {
+
 class TNQXPrinterBase;
 class TNQXPrinterHelper;
 class TNQXPrintPreviewPanel;
@@ -192,3 +195,5 @@ private:
     double FKx = 1;
     double FKy = 1;
 };
+
+} // namespace printvane

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+namespace printvane {
+
 namespace {
 
 // Glyphs of the icon font, in toolbar image order: print, printer settings,
@@ -120,3 +122,5 @@ QImage TNQXPrintResDataModule::GetModeBitmap(int ASize, const QColor& AFontImage
     painter.end();
     return result;
 }
+
+} // namespace printvane

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+namespace printvane {
+
 class TNQXPrintResDataModule {
 public:
     // Bitmap resource base names, in toolbar image order.
@@ -41,3 +43,5 @@ private:
     TNQXFontImageList FToolbarFontImages;
     TNQXFontImageList FModeFontImage;
 };
+
+} // namespace printvane

@@ -6,6 +6,8 @@
 #include "foundation/NQXTypes.h"
 #include "preview/NQXPrintPreviewPanel.h"
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintStatusBar";
@@ -110,3 +112,5 @@ void TNQXPrintStatusBar::UpdateBar()
     if (TNQXStatusPanel* p = GetPanel(pspScale); p && Has(FPanels, pspScale))
         p->SetText(NQXFormat(NQXText(TNQXText::StatusScale), {panel.RealScale()}));
 }
+
+} // namespace printvane

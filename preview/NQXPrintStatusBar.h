@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace printvane {
+
 class TNQXPrintChangeLink;
 class TNQXPrintPreviewPanel;
 
@@ -38,3 +40,5 @@ private:
     std::unique_ptr<TNQXPrintChangeLink> FChangeLink;
     TNQXPrintStatusPanels FPanels = kAllPrintStatusPanels;
 };
+
+} // namespace printvane

@@ -24,6 +24,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintToolBar";
@@ -696,3 +698,5 @@ void TNQXPrintToolBar::ShowModePopup()
     if (popup.exec() == QDialog::Accepted && FPreviewPanel && popup.ColCount() > 0 && popup.RowCount() > 0)
         FPreviewPanel->SetMultiPages(popup.ColCount(), popup.RowCount(), true);
 }
+
+} // namespace printvane

@@ -19,6 +19,9 @@
 
 class QComboBox;
 class QToolButton;
+
+namespace printvane {
+
 class TNQXPrintChangeLink;
 class TNQXPrintPreviewPanel;
 class TNQXPrintToolBar;
@@ -151,3 +154,5 @@ private:
     TFileNameChooser FSaveFileChooser;
     TConfirmation FConfirmation;
 };
+
+} // namespace printvane

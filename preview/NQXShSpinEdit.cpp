@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 TNQXShSpinEdit::TNQXShSpinEdit(QWidget* AParent)
     : QWidget(AParent)
     , FEdit(new QLineEdit(this))
@@ -120,3 +122,5 @@ bool TNQXShSpinEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
     return QWidget::eventFilter(AWatched, AEvent);
 }
+
+} // namespace printvane

@@ -12,6 +12,8 @@
 class QLineEdit;
 class QToolButton;
 
+namespace printvane {
+
 class TNQXShSpinEdit : public QWidget {
 public:
     explicit TNQXShSpinEdit(QWidget* AParent = nullptr);
@@ -46,3 +48,5 @@ private:
     int FMaxValue = 100;
     std::function<void()> FOnChange;
 };
+
+} // namespace printvane

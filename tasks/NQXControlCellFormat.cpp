@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 TNQXControlCellFormat::TNQXControlCellFormat(TNQXTabularControlPrintTask* AParent)
     : FParent(AParent)
 {
@@ -146,7 +148,7 @@ const TClassInfo& TNQXControlCellFormat::StaticClassInfo()
     using T = TNQXControlCellFormat;
     // A margin is stored only when it differs from the default of the units.
     auto margin = [](const char* name, double (T::*get)() const, void (T::*set)(double)) {
-        TPropInfo p = props::Float<T>(QString::fromLatin1(name), get, set);
+        TPropInfo p = detail::Float<T>(QString::fromLatin1(name), get, set);
         p.Stored = [get](const TPersistent& o) {
             const auto& f = static_cast<const T&>(o);
             return (f.*get)() != f.DefaultMargin();
@@ -156,12 +158,12 @@ const TClassInfo& TNQXControlCellFormat::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXControlCellFormat"),
         &TPersistent::StaticClassInfo(),
-        {props::Object<T, TPen>(QStringLiteral("TopBorderPen"), &T::TopBorderPen),
-         props::Object<T, TPen>(QStringLiteral("BottomBorderPen"), &T::BottomBorderPen),
-         props::Object<T, TPen>(QStringLiteral("RightBorderPen"), &T::RightBorderPen),
-         props::Object<T, TPen>(QStringLiteral("LeftBorderPen"), &T::LeftBorderPen),
-         props::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
-         props::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false),
+        {detail::Object<T, TPen>(QStringLiteral("TopBorderPen"), &T::TopBorderPen),
+         detail::Object<T, TPen>(QStringLiteral("BottomBorderPen"), &T::BottomBorderPen),
+         detail::Object<T, TPen>(QStringLiteral("RightBorderPen"), &T::RightBorderPen),
+         detail::Object<T, TPen>(QStringLiteral("LeftBorderPen"), &T::LeftBorderPen),
+         detail::Object<T, TNQXTextAreaSettings>(QStringLiteral("TextFormat"), &T::TextFormat),
+         detail::Boolean<T>(QStringLiteral("IsRTF"), &T::IsRTF, &T::SetIsRTF, false),
          margin("MarginBottom", &T::MarginBottom, &T::SetMarginBottom),
          margin("MarginTop", &T::MarginTop, &T::SetMarginTop),
          margin("MarginLeft", &T::MarginLeft, &T::SetMarginLeft),
@@ -174,3 +176,5 @@ const TClassInfo& TNQXControlCellFormat::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -9,10 +9,12 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TPen;
 
 // The default inner cell margin in each real unit.
-inline constexpr NQXUnitRules::TDefaults kCellMarginDefaults{0.12, 3.0};
+inline constexpr detail::TDefaults kCellMarginDefaults{0.12, 3.0};
 
 class TNQXTabularControlPrintTask;
 class TNQXTextAreaSettings;
@@ -71,3 +73,5 @@ private:
     double FMarginRight = 0;
     TNQXTabularControlPrintTask* FParent; // the owner, not owned
 };
+
+} // namespace printvane

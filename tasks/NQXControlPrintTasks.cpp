@@ -12,6 +12,8 @@
 #include "platform/graphics/PenBrush.h"
 #include "platform/widgets/StringGrid.h"
 
+namespace printvane {
+
 namespace {
 
 constexpr const char* kUnit = "NQXControlPrintTasks";
@@ -53,7 +55,7 @@ void TNQXCustomControlPrintTask::ApplyCellFormat(TNQXTableCellFormat* ATarget, c
     // another printer's).
     const TNQXPrinter& printer = *Printer();
     const auto onPrinter = [&](double AUnits) {
-        return NQXUnitRules::UnitsToUnits(RealUnits(), printer.RealUnits(), AUnits, printer.PrinterInfo().SystemUnits);
+        return detail::UnitsToUnits(RealUnits(), printer.RealUnits(), AUnits, printer.PrinterInfo().SystemUnits);
     };
     ATarget->SetMargins(TNQXMargins(printer.UnitsToPixelsX(onPrinter(ASource->MarginLeft())),
                                     printer.UnitsToPixelsY(onPrinter(ASource->MarginTop())),
@@ -112,7 +114,7 @@ void TNQXTabularControlPrintTask::DoUnitsChanged(TNQXMeasureUnits AOldRealUnits,
         return;
     NQX_ASSERT(ANewRealUnits == unInches || ANewRealUnits == unMillimeters, kUnit);
     auto convert = [&](double margin) {
-        return NQXUnitRules::ConvertForUnitsChange(margin, AOldRealUnits, ANewRealUnits, kCellMarginDefaults,
+        return detail::ConvertForUnitsChange(margin, AOldRealUnits, ANewRealUnits, kCellMarginDefaults,
                                                    UtilPrinter().PrinterInfo().SystemUnits);
     };
     for (TNQXControlCellFormat* f : {FFixedCellFormat.get(), FCellFormat.get()}) {
@@ -129,11 +131,11 @@ const TClassInfo& TNQXTabularControlPrintTask::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXTabularControlPrintTask"),
         &TNQXCustomControlPrintTask::StaticClassInfo(),
-        {props::Enum<T, TNQXMeasureUnits>(QStringLiteral("Units"), &T::Units, &T::SetUnits,
+        {detail::Enum<T, TNQXMeasureUnits>(QStringLiteral("Units"), &T::Units, &T::SetUnits,
                                           {"unPoints", "unInches", "unMillimeters", "unAuto"}, unMillimeters),
-         props::Object<T, TNQXControlCellFormat>(QStringLiteral("CellFormat"), &T::CellFormat),
-         props::Object<T, TNQXControlCellFormat>(QStringLiteral("FixedCellFormat"), &T::FixedCellFormat),
-         props::Boolean<T>(QStringLiteral("RepeatFixedRows"), &T::RepeatFixedRows, &T::SetRepeatFixedRows, false)},
+         detail::Object<T, TNQXControlCellFormat>(QStringLiteral("CellFormat"), &T::CellFormat),
+         detail::Object<T, TNQXControlCellFormat>(QStringLiteral("FixedCellFormat"), &T::FixedCellFormat),
+         detail::Boolean<T>(QStringLiteral("RepeatFixedRows"), &T::RepeatFixedRows, &T::SetRepeatFixedRows, false)},
         {}};
     return info;
 }
@@ -207,7 +209,7 @@ const TClassInfo& TNQXStringGridPrintTask::StaticClassInfo()
     using T = TNQXStringGridPrintTask;
     static const TClassInfo info{QStringLiteral("TNQXStringGridPrintTask"),
                                  &TNQXTabularControlPrintTask::StaticClassInfo(),
-                                 {props::Reference<T, TStringGrid>(QStringLiteral("Grid"), &T::Grid, &T::SetGrid)},
+                                 {detail::Reference<T, TStringGrid>(QStringLiteral("Grid"), &T::Grid, &T::SetGrid)},
                                  [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }};
     return info;
 }
@@ -282,7 +284,7 @@ const TClassInfo& TNQXListViewPrintTask::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXListViewPrintTask"),
         &TNQXTabularControlPrintTask::StaticClassInfo(),
-        {props::Reference<T, TListView>(QStringLiteral("ListView"), &T::ListView, &T::SetListView)},
+        {detail::Reference<T, TListView>(QStringLiteral("ListView"), &T::ListView, &T::SetListView)},
         [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }};
     return info;
 }
@@ -291,3 +293,5 @@ const TClassInfo& TNQXListViewPrintTask::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TListView;
 class TNQXTableCellFormat;
 class TStringGrid;
@@ -96,3 +98,5 @@ protected:
 private:
     TListView* FListView = nullptr; // not owned
 };
+
+} // namespace printvane

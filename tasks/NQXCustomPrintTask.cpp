@@ -4,6 +4,8 @@
 #include "foundation/NQXPrintConst.h"
 #include "platform/object/ClassInfo.h"
 
+namespace printvane {
+
 namespace {
 constexpr const char* kUnit = "NQXCustomPrintTask";
 } // namespace
@@ -164,7 +166,7 @@ const TClassInfo& TNQXCustomPrintTask::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXCustomPrintTask"),
         &TNQXCustomComponent::StaticClassInfo(),
-        {props::Reference<TNQXCustomPrintTask, TNQXPrinter>(QStringLiteral("Printer"), &TNQXCustomPrintTask::Printer,
+        {detail::Reference<TNQXCustomPrintTask, TNQXPrinter>(QStringLiteral("Printer"), &TNQXCustomPrintTask::Printer,
                                                             &TNQXCustomPrintTask::SetPrinter)},
         {}};
     return info;
@@ -174,3 +176,5 @@ const TClassInfo& TNQXCustomPrintTask::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TCanvas;
 class TNQXPrinter;
 class TNQXCustomPrintTask;
@@ -84,3 +86,5 @@ private:
     std::unique_ptr<TRendererProxy> FRendererProxy;
     TComponentPtr<TNQXPrinter> FUtilPrinter;
 };
+
+} // namespace printvane

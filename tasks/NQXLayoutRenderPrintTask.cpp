@@ -4,6 +4,8 @@
 #include "document/NQXPageLayout.h"
 #include "platform/object/ClassInfo.h"
 
+namespace printvane {
+
 TNQXLayoutRenderPrintTask::TNQXLayoutRenderPrintTask(TComponent* AOwner)
     : TNQXCustomPrintTask(AOwner)
 {
@@ -62,3 +64,5 @@ const TClassInfo& TNQXLayoutRenderPrintTask::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TNQXCustomPageLayout;
 class TNQXDocument;
 
@@ -42,3 +44,5 @@ protected:
     int FPageHeight = 0;
     TCanvas* FCanvas = nullptr; // the measuring canvas of the current preparation
 };
+
+} // namespace printvane

@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 
+namespace printvane {
+
 namespace {
 
 const bool kRegistered = [] {
@@ -78,9 +80,9 @@ const TClassInfo& TNQXStringsPrintTask::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TNQXStringsPrintTask"),
         &TNQXLayoutRenderPrintTask::StaticClassInfo(),
-        {props::Object<TNQXStringsPrintTask, TNQXTextAreaSettings>(QStringLiteral("FormatOptions"),
+        {detail::Object<TNQXStringsPrintTask, TNQXTextAreaSettings>(QStringLiteral("FormatOptions"),
                                                                    &TNQXStringsPrintTask::FormatOptions),
-         props::Strings<TNQXStringsPrintTask, TStringList>(QStringLiteral("Lines"), &TNQXStringsPrintTask::Lines)},
+         detail::Strings<TNQXStringsPrintTask, TStringList>(QStringLiteral("Lines"), &TNQXStringsPrintTask::Lines)},
         [](TComponent* AOwner) -> TComponent* { return new TNQXStringsPrintTask(AOwner); }};
     return info;
 }
@@ -89,3 +91,5 @@ const TClassInfo& TNQXStringsPrintTask::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -8,6 +8,9 @@
 #include <memory>
 
 class QTextDocument;
+
+namespace printvane {
+
 class TNQXTextAreaSettings;
 class TStringList;
 class TStrings;
@@ -38,3 +41,5 @@ private:
     std::unique_ptr<TNQXTextAreaSettings> FFormatOptions;
     std::unique_ptr<TStringList> FLines;
 };
+
+} // namespace printvane

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 enum : std::uint32_t {
@@ -396,3 +398,5 @@ QString WriteEmf(const TMetafileRecording& ARecording, QSize ASizePixels, int AD
         return AOut.errorString();
     return QString();
 }
+
+} // namespace printvane

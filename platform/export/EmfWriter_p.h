@@ -5,7 +5,12 @@
 #include <QString>
 
 class QIODevice;
+
+namespace printvane {
+
 class TMetafileRecording;
 
 // Returns an empty string on success, otherwise the reason.
 QString WriteEmf(const TMetafileRecording& ARecording, QSize ASizePixels, int ADpiX, int ADpiY, QIODevice& AOut);
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 std::uint32_t ColorRef(const QColor& AColor)
@@ -338,3 +340,5 @@ void GdiDib(const QImage& AImage, QByteArray& AHeader, QByteArray& ABits)
     b.U32(0);
     AHeader = b.Data;
 }
+
+} // namespace printvane

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <optional>
 
+namespace printvane {
+
 class TMetafileRecording;
 
 struct TGdiPen {
@@ -104,3 +106,5 @@ public:
 // A device-independent bitmap of AImage: BITMAPINFOHEADER followed by 24-bit
 // bottom-up rows (transparent pixels composed over white).
 void GdiDib(const QImage& AImage, QByteArray& AHeader, QByteArray& ABits);
+
+} // namespace printvane

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <functional>
 
+namespace printvane {
+
 namespace {
 
 void SaveThrough(const QString& AFileName, const std::function<QString(QIODevice&)>& AWrite)
@@ -100,3 +102,5 @@ void TMetafile::SaveToFile(const QString& AFileName) const
     const QString suffix = QFileInfo(AFileName).suffix();
     SaveThrough(AFileName, [&](QIODevice& AOut) { return WriteTo(AOut, suffix); });
 }
+
+} // namespace printvane

@@ -32,6 +32,8 @@
 #include <string>
 #include <map>
 
+namespace printvane {
+
 namespace {
 
 struct TCodePage {
@@ -486,3 +488,5 @@ QString WriteWmf(const TMetafileRecording& ARecording, QSize ASizePixels, int AD
         return AOut.errorString();
     return QString();
 }
+
+} // namespace printvane

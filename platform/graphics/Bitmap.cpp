@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace printvane {
+
 TBitmap::TBitmap() = default;
 
 TBitmap::~TBitmap()
@@ -116,3 +118,5 @@ TCanvas& TBitmap::Canvas()
         FCanvas = std::make_unique<TCanvas>(*FPainter);
     return *FCanvas;
 }
+
+} // namespace printvane

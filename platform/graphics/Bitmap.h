@@ -11,6 +11,9 @@
 #include <memory>
 
 class QPainter;
+
+namespace printvane {
+
 class TCanvas;
 
 // pf1bit, pf4bit and pf8bit are kept as 32-bit pixels while painting (Qt
@@ -57,3 +60,5 @@ private:
     std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TCanvas> FCanvas;
 };
+
+} // namespace printvane

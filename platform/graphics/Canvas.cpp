@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 // Whole pixels that contain a fractional extent (tolerating rounding noise).
@@ -263,3 +265,5 @@ QSize TCanvas::SizePixels() const
     const QPaintDevice* device = FPainter.device();
     return device ? QSize(device->width(), device->height()) : QSize();
 }
+
+} // namespace printvane

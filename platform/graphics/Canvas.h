@@ -29,6 +29,9 @@ class QFontMetricsF;
 class QPointF;
 class QPaintDevice;
 class QPainter;
+
+namespace printvane {
+
 class TBitmap;
 class TMetafile;
 
@@ -152,3 +155,5 @@ private:
     TPen FAppliedPen;
     std::optional<QPen> FPainterPen;
 };
+
+} // namespace printvane

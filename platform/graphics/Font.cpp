@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace printvane {
+
 namespace {
 
 // A * B / C rounded to the nearest, halves away from zero (the platform's MulDiv).
@@ -291,7 +293,7 @@ const TClassInfo& TFont::StaticClassInfo()
              };
              return p;
          }(),
-         props::Integer<TFont>(QStringLiteral("Height"), &TFont::Height, &TFont::SetHeight),
+         detail::Integer<TFont>(QStringLiteral("Height"), &TFont::Height, &TFont::SetHeight),
          [] {
              TPropInfo p;
              p.Name = QStringLiteral("Name");
@@ -300,7 +302,7 @@ const TClassInfo& TFont::StaticClassInfo()
              p.Set = [](TPersistent& o, const QVariant& v) { static_cast<TFont&>(o).SetName(v.toString()); };
              return p;
          }(),
-         props::Enum<TFont, TFontPitch>(QStringLiteral("Pitch"), &TFont::Pitch, &TFont::SetPitch,
+         detail::Enum<TFont, TFontPitch>(QStringLiteral("Pitch"), &TFont::Pitch, &TFont::SetPitch,
                                         {"fpDefault", "fpVariable", "fpFixed"}, fpDefault),
          [] {
              TPropInfo p;
@@ -322,3 +324,5 @@ const TClassInfo& TFont::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -21,6 +21,8 @@
 
 class QPaintDevice;
 
+namespace printvane {
+
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 // A set of TFontStyle values.
@@ -154,3 +156,5 @@ private:
     int FPixelsPerInch;
     TNotifyEvent FOnChange;
 };
+
+} // namespace printvane

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 QRectF ItemBounds(const TMfItem& AItem, const TMfState& AState)
@@ -216,3 +218,5 @@ void TMetafile::Play(QPainter& APainter, const QRect& ATargetPixels) const
     map.scale(double(ATargetPixels.width()) / FWidth, double(ATargetPixels.height()) / FHeight);
     MfPlay(*FRecording, APainter, map);
 }
+
+} // namespace printvane

@@ -18,6 +18,9 @@
 
 class QIODevice;
 class QPainter;
+
+namespace printvane {
+
 class TMetafileRecording;
 
 class TMetafile {
@@ -69,3 +72,5 @@ private:
     int FDpiX = 96;
     int FDpiY = 96;
 };
+
+} // namespace printvane

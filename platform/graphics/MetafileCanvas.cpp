@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 TMetafileCanvas::TMetafileCanvas(TMetafile& AMetafile, int AReferenceDpiX, int AReferenceDpiY)
     : TMetafileRecorderHolder{std::make_unique<TMetafileRecorder>(AMetafile.SizePixels(), AReferenceDpiX,
                                                                   AReferenceDpiY)},
@@ -37,3 +39,5 @@ TMetafileCanvas::~TMetafileCanvas()
     FMetafile.SetPixelsPerInch(dpiX, dpiY);
     FMetafile.SetRecording(std::move(recording));
 }
+
+} // namespace printvane

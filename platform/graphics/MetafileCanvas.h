@@ -17,18 +17,20 @@
 
 #include <memory>
 
+namespace printvane {
+
 class TMetafile;
 class TMetafileRecorder;
 
-namespace printvane_detail {
+namespace detail {
 // Constructed before the TCanvas base so the painter exists when the canvas
 // binds to it.
 struct TMetafileRecorderHolder {
     std::unique_ptr<TMetafileRecorder> FRecorder;
 };
-} // namespace printvane_detail
+} // namespace detail
 
-class TMetafileCanvas : private printvane_detail::TMetafileRecorderHolder, public TCanvas {
+class TMetafileCanvas : private detail::TMetafileRecorderHolder, public TCanvas {
 public:
     TMetafileCanvas(TMetafile& AMetafile, int AReferenceDpiX, int AReferenceDpiY);
     // Takes the reference resolution from another canvas (e.g. the printer's).
@@ -41,3 +43,5 @@ protected:
 private:
     TMetafile& FMetafile;
 };
+
+} // namespace printvane

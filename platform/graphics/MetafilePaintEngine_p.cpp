@@ -8,6 +8,9 @@
 
 Q_GUI_EXPORT int qt_defaultDpiY();
 
+namespace printvane {
+
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -33,7 +36,7 @@ double RunPixelSize(const QFont& AFont, const QTextItem& AItem, int ADeviceDpiY)
         return points > 0 ? points * ADeviceDpiY / 72.0 : estimate;
     double best = estimate;
     double bestError = 0.2; // accept a candidate within 20 %
-    for (const int dpi : {ADeviceDpiY, qt_defaultDpiY()}) {
+    for (const int dpi : {ADeviceDpiY, ::qt_defaultDpiY()}) {
         const double candidate = points * dpi / 72.0;
         const double error = std::fabs(candidate - estimate) / estimate;
         if (error < bestError) {
@@ -321,3 +324,5 @@ std::shared_ptr<TMetafileRecording> TMetafileRecorder::Finish()
         FPainter.end();
     return FDevice.Engine().TakeRecording();
 }
+
+} // namespace printvane

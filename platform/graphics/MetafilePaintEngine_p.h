@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+namespace printvane {
+
 class TMetafilePaintEngine final : public QPaintEngine, public TCanvasTextRecorder {
 public:
     TMetafilePaintEngine();
@@ -97,3 +99,5 @@ private:
     TMetafilePaintDevice FDevice;
     QPainter FPainter;
 };
+
+} // namespace printvane

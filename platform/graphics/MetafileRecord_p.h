@@ -27,6 +27,8 @@
 #include <variant>
 #include <vector>
 
+namespace printvane {
+
 struct TMfState {
     QTransform Transform;
     bool ClipEnabled = false;
@@ -139,3 +141,5 @@ QFont MfTextFont(const TMfText& AText, int ADeviceDpiY);
 // Replays ARecording onto APainter with AMap mapping reference pixels to the
 // painter's current logical coordinates.
 void MfPlay(const TMetafileRecording& ARecording, QPainter& APainter, const QTransform& AMap);
+
+} // namespace printvane

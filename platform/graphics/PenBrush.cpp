@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace printvane {
+
 TPen::TPen(const TPen& ASource) : FColor(ASource.FColor), FStyle(ASource.FStyle), FWidth(ASource.FWidth) {}
 
 TPen& TPen::operator=(const TPen& ASource)
@@ -170,11 +172,11 @@ const TClassInfo& TPen::StaticClassInfo()
              };
              return p;
          }(),
-         props::Enum<TPen, TPenStyle>(QStringLiteral("Style"), &TPen::Style, &TPen::SetStyle,
+         detail::Enum<TPen, TPenStyle>(QStringLiteral("Style"), &TPen::Style, &TPen::SetStyle,
                                       {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
                                        "psInsideFrame"},
                                       psSolid),
-         props::Integer<TPen>(QStringLiteral("Width"), &TPen::Width, &TPen::SetWidth, 1)},
+         detail::Integer<TPen>(QStringLiteral("Width"), &TPen::Width, &TPen::SetWidth, 1)},
         {}};
     return info;
 }
@@ -183,3 +185,5 @@ const TClassInfo& TPen::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace printvane {
+
 // Numbered 0..6 in this order; the number is what the pen editor stores.
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
@@ -86,3 +88,5 @@ private:
     TBrushStyle FStyle = bsSolid;
     TNotifyEvent FOnChange;
 };
+
+} // namespace printvane

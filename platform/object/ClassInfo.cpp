@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 std::vector<const TPropInfo*> TClassInfo::AllProperties() const
 {
     std::vector<const TPropInfo*> result;
@@ -54,3 +56,5 @@ const TClassInfo* FindClass(const QString& AName)
 {
     return Registry().value(AName.toLower(), nullptr);
 }
+
+} // namespace printvane

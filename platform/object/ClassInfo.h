@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace printvane {
+
 class TObject;
 class TPersistent;
 class TComponent;
@@ -61,7 +63,7 @@ const TClassInfo* FindClass(const QString& AName);
 
 // Builders for table rows from accessors, so each class lists its properties
 // in a few lines.
-namespace props {
+namespace detail {
 
 template <class T, class V>
 TPropInfo Value(TPropKind AKind, const QString& AName, V (T::*AGet)() const, void (T::*ASet)(V),
@@ -173,4 +175,6 @@ TPropInfo Reference(const QString& AName, C* (T::*AGet)() const, void (T::*ASet)
     return p;
 }
 
-} // namespace props
+} // namespace detail
+
+} // namespace printvane

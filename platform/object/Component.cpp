@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace printvane {
+
 TComponent::TComponent(TComponent* AOwner)
 {
     if (AOwner)
@@ -178,3 +180,5 @@ const TClassInfo& TComponent::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

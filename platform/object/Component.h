@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace printvane {
+
 enum TComponentStateFlag : unsigned {
     csLoading = 1u << 0,
     csReading = 1u << 1,
@@ -98,3 +100,5 @@ struct TComponentDeleter {
 // An owning pointer to a component without an owner.
 template <class T>
 using TComponentPtr = std::unique_ptr<T, TComponentDeleter>;
+
+} // namespace printvane

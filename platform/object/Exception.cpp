@@ -1,5 +1,7 @@
 #include "platform/object/Exception.h"
 
+namespace printvane {
+
 Exception::Exception(QString AMessage)
     : FMessage(std::move(AMessage))
     , FUtf8(FMessage.toUtf8())
@@ -7,3 +9,5 @@ Exception::Exception(QString AMessage)
 }
 
 Exception::~Exception() = default;
+
+} // namespace printvane

@@ -7,6 +7,8 @@
 
 #include <exception>
 
+namespace printvane {
+
 class Exception : public std::exception {
 public:
     explicit Exception(QString AMessage);
@@ -61,3 +63,5 @@ class EComponentError : public Exception {
 public:
     using Exception::Exception;
 };
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 
 class QIODevice;
 
+namespace printvane {
+
 class TFiler {
 public:
     virtual ~TFiler();
@@ -24,3 +26,5 @@ public:
                                       const std::function<void(QIODevice&)>& AWriteData, bool AHasData)
         = 0;
 };
+
+} // namespace printvane

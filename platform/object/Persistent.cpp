@@ -4,6 +4,8 @@
 #include "platform/object/Exception.h"
 #include "platform/object/Filer.h"
 
+namespace printvane {
+
 TObject::~TObject() = default;
 
 QString TObject::ClassName() const
@@ -56,3 +58,5 @@ void TPersistent::AssignError(const TPersistent* ASource) const
 void TPersistent::DefineProperties(TFiler&) {}
 
 TFiler::~TFiler() = default;
+
+} // namespace printvane

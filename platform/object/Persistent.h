@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace printvane {
+
 class TFiler;
 struct TClassInfo;
 
@@ -43,3 +45,5 @@ protected:
     virtual void AssignTo(TPersistent* ADest) const;
     [[noreturn]] void AssignError(const TPersistent* ASource) const;
 };
+
+} // namespace printvane

@@ -26,7 +26,9 @@
 
 #include <QString>
 
-namespace stored_data {
+namespace printvane {
+
+namespace detail {
 
 QString WriteComponent(const TComponent& ARoot);
 
@@ -40,4 +42,6 @@ void ReadComponent(const QString& AText, TComponent& ARoot);
 // Creates the root from its registered class, owned by AOwner, and reads it.
 TComponentPtr<TComponent> CreateComponent(const QString& AText, TComponent* AOwner = nullptr);
 
-} // namespace stored_data
+} // namespace detail
+
+} // namespace printvane

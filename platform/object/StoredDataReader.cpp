@@ -14,7 +14,9 @@
 #include <cmath>
 #include <limits>
 
-namespace stored_data {
+namespace printvane {
+
+namespace detail {
 namespace {
 
 enum class TTok { End, Ident, Number, String, Symbol, Hex };
@@ -561,4 +563,6 @@ TComponentPtr<TComponent> CreateComponent(const QString& AText, TComponent* AOwn
     return root;
 }
 
-} // namespace stored_data
+} // namespace detail
+
+} // namespace printvane

@@ -11,7 +11,9 @@
 #include <charconv>
 #include <cmath>
 
-namespace stored_data {
+namespace printvane {
+
+namespace detail {
 namespace {
 
 QString QuoteString(const QString& AText)
@@ -210,4 +212,6 @@ QString WriteComponent(const TComponent& ARoot)
     return writer.Out;
 }
 
-} // namespace stored_data
+} // namespace detail
+
+} // namespace printvane

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace printvane {
+
 const QString TStrings::LineBreak = QStringLiteral("\r\n");
 
 QStringList SplitLines(const QString& AText)
@@ -383,3 +385,5 @@ const TClassInfo& TStringList::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

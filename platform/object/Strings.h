@@ -9,6 +9,8 @@
 
 class QIODevice;
 
+namespace printvane {
+
 class TStrings : public TPersistent {
 public:
     virtual int Count() const = 0;
@@ -121,3 +123,5 @@ QList<TStringList::TSpan> SplitLineSpans(QStringView AText);
 
 // Decodes bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
 QString DecodeText(const QByteArray& ABytes);
+
+} // namespace printvane

@@ -3,7 +3,9 @@
 #include <QMutex>
 #include <set>
 
-namespace NQXWarnings {
+namespace printvane {
+
+namespace detail {
 
 const QLoggingCategory& Category()
 {
@@ -25,4 +27,6 @@ void WarnOnce(const QString& AMessage, size_t ASourceKey)
     qCWarning(Category).noquote() << line;
 }
 
-} // namespace NQXWarnings
+} // namespace detail
+
+} // namespace printvane

@@ -6,7 +6,9 @@
 #include <QLoggingCategory>
 #include <QString>
 
-namespace NQXWarnings {
+namespace printvane {
+
+namespace detail {
 
 // The category every warning of the suite is given under.
 const QLoggingCategory& Category();
@@ -15,4 +17,6 @@ const QLoggingCategory& Category();
 // ASourceKey (a hash of the input's bytes, say).
 void WarnOnce(const QString& AMessage, size_t ASourceKey);
 
-} // namespace NQXWarnings
+} // namespace detail
+
+} // namespace printvane

@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 
+namespace printvane {
+
 namespace {
 
 constexpr int HeaderChars = 4;
@@ -73,3 +75,5 @@ TDevNames ReadDevNames(const QByteArray& ABlock)
     names.Default = GetWord(ABlock, 3);
     return names;
 }
+
+} // namespace printvane

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace printvane {
+
 struct TDevNames {
     QString Driver;
     QString Device;
@@ -24,3 +26,5 @@ QByteArray BuildDevNames(const QString& ADriver, const QString& ADevice, const Q
 // Reads the three names at their offsets. A block shorter than its header, an
 // offset outside the block or a name without its terminator raises EPrinter.
 TDevNames ReadDevNames(const QByteArray& ABlock);
+
+} // namespace printvane

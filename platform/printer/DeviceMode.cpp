@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace printvane {
+
 namespace {
 
 constexpr char Signature[4] = {'P', 'V', 'D', 'M'};
@@ -157,3 +159,5 @@ TDeviceMode DecodeDeviceMode(const QByteArray& ABlock)
     mode.FormName = r.Text(FixedSize + 2 * nameChars, formChars);
     return mode;
 }
+
+} // namespace printvane

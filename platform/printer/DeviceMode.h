@@ -29,6 +29,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace printvane {
+
 enum class TDuplexMode : int { Simplex = 1, LongEdge = 2, ShortEdge = 3, Auto = 4 };
 
 enum class TPaperSource : int {
@@ -58,3 +60,5 @@ QByteArray EncodeDeviceMode(const TDeviceMode& AMode);
 
 // Raises EPrinter for an empty or malformed block.
 TDeviceMode DecodeDeviceMode(const QByteArray& ABlock);
+
+} // namespace printvane

@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace locale_seam {
+namespace printvane {
+
+namespace detail {
 
 bool IsMetric()
 {
@@ -34,4 +36,6 @@ QString FormatLongTime(const QTime& ATime)
     return QLocale().toString(ATime, LongTimeFormat());
 }
 
-} // namespace locale_seam
+} // namespace detail
+
+} // namespace printvane

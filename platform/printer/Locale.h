@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
-namespace locale_seam {
+namespace printvane {
+
+namespace detail {
 
 // True unless the locale uses the U.S. measurement system.
 bool IsMetric();
@@ -19,4 +21,6 @@ QString LongTimeFormat();
 QString FormatShortDate(const QDate& ADate);
 QString FormatLongTime(const QTime& ATime);
 
-} // namespace locale_seam
+} // namespace detail
+
+} // namespace printvane

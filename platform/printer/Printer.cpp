@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace printvane {
+
 namespace {
 
 TPrinter* GCurrentPrinter = nullptr;
@@ -451,3 +453,5 @@ TPrinter* SetCurrentPrinter(TPrinter* ANew)
     GCurrentPrinter = ANew;
     return previous;
 }
+
+} // namespace printvane

@@ -23,6 +23,9 @@
 
 class QPainter;
 class QPrinter;
+
+namespace printvane {
+
 class TCanvas;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
@@ -163,3 +166,5 @@ TPrinter* CurrentPrinter();
 // the previous current printer, nullptr when none was in use yet, so that
 // SetCurrentPrinter(previous) restores it.
 TPrinter* SetCurrentPrinter(TPrinter* ANew);
+
+} // namespace printvane

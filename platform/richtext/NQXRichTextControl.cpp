@@ -22,6 +22,8 @@
 #include <cmath>
 #include <map>
 
+namespace printvane {
+
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
@@ -539,3 +541,5 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
     }
     return result;
 }
+
+} // namespace printvane

@@ -22,6 +22,9 @@
 
 class QIODevice;
 class QPainter;
+
+namespace printvane {
+
 class TCanvas;
 class TStrings;
 
@@ -114,3 +117,5 @@ private:
     int FLayoutDpiY = 0;
     double FLayoutWidth = 0;
 };
+
+} // namespace printvane

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+namespace printvane {
+
 namespace {
 
 // Upper halves (0x80..0xFF) of the single-byte pages. Positions a page leaves
@@ -404,7 +406,7 @@ std::optional<char16_t> CLibraryPair(const TDoubleBytePage& APage, unsigned char
 
 } // namespace
 
-namespace Rtf {
+namespace detail {
 
 int CodePageOfCharset(int ACharset, int AAnsiCodePage)
 {
@@ -542,4 +544,6 @@ int EncodeChar(int ACodePage, char16_t AChar)
     return hit == table + 128 ? -1 : int(hit - table) + 0x80;
 }
 
-} // namespace Rtf
+} // namespace detail
+
+} // namespace printvane

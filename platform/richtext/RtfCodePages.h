@@ -9,7 +9,9 @@
 
 #include <optional>
 
-namespace Rtf {
+namespace printvane {
+
+namespace detail {
 
 // The page of symbol fonts (\fcharset2): bytes are glyph codes of the font,
 // read as Windows-1252 so their text survives.
@@ -54,4 +56,6 @@ char16_t DecodeByte(int ACodePage, unsigned char AByte);
 // The byte of AChar in ACodePage, or -1 when the page has no such character.
 int EncodeChar(int ACodePage, char16_t AChar);
 
-} // namespace Rtf
+} // namespace detail
+
+} // namespace printvane

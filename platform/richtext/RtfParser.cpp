@@ -19,7 +19,9 @@
 #include <deque>
 #include <limits>
 
-namespace RtfDetail {
+namespace printvane {
+
+namespace detail {
 
 namespace {
 
@@ -573,7 +575,7 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
     case TWord::Pc: FAnsiCodePage = 437; return;
     case TWord::Pca: FAnsiCodePage = 850; return;
     case TWord::AnsiCodePage:
-        if (AHasParam && Rtf::IsKnownCodePage(AParam))
+        if (AHasParam && detail::IsKnownCodePage(AParam))
             FAnsiCodePage = AParam;
         return;
     case TWord::DefaultFont: FDefaultFont = AParam; return;
@@ -600,10 +602,10 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
             FFonts[FFontNumber] = TFontEntry{QString(), 0};
             return;
         case TWord::FontCharset:
-            FFonts[FFontNumber].CodePage = Rtf::CodePageOfCharset(AParam, 0);
+            FFonts[FFontNumber].CodePage = detail::CodePageOfCharset(AParam, 0);
             return;
         case TWord::FontCodePage:
-            if (Rtf::IsKnownCodePage(AParam))
+            if (detail::IsKnownCodePage(AParam))
                 FFonts[FFontNumber].CpgCodePage = AParam;
             return;
         default: return;
@@ -827,20 +829,20 @@ int TRtfParser::CurrentCodePage() const
 void TRtfParser::AddByte(unsigned char AByte)
 {
     const int codePage = CurrentCodePage();
-    if (!Rtf::IsDoubleByteCodePage(codePage)) {
-        AddChar(Rtf::DecodeByte(codePage, AByte));
+    if (!detail::IsDoubleByteCodePage(codePage)) {
+        AddChar(detail::DecodeByte(codePage, AByte));
         return;
     }
     if (FLeadByte >= 0) {
         const auto lead = static_cast<unsigned char>(FLeadByte);
         FLeadByte = -1;
-        const char16_t c = Rtf::DecodePair(codePage, lead, AByte);
+        const char16_t c = detail::DecodePair(codePage, lead, AByte);
         AddChar(c);
         // A lead byte before plain ASCII was a stray one; the ASCII stays.
         if (c != u'\uFFFD' || AByte >= 0x80)
             return;
     }
-    if (Rtf::IsLeadByte(codePage, AByte)) {
+    if (detail::IsLeadByte(codePage, AByte)) {
         FLeadByte = AByte;
         return;
     }
@@ -1381,7 +1383,7 @@ void TRtfParser::FontTableText(unsigned char AByte)
     const int codePage = entry.CpgCodePage != 0 ? entry.CpgCodePage
                          : entry.CodePage != 0  ? entry.CodePage
                                                 : FAnsiCodePage;
-    entry.Name = Rtf::DecodeBytes(codePage, FFontName).trimmed();
+    entry.Name = detail::DecodeBytes(codePage, FFontName).trimmed();
     FFontName.clear();
 }
 
@@ -1527,7 +1529,9 @@ void TRtfParser::ReportPictures() const
     if (FPicturesNotDrawn > 0)
         parts << QStringLiteral("%1 left out: only PNG and JPEG pictures are drawn").arg(FPicturesNotDrawn);
     if (!parts.isEmpty())
-        NQXWarnings::WarnOnce(QStringLiteral("rich text pictures: ") + parts.join(QStringLiteral("; ")), qHash(FData));
+        detail::WarnOnce(QStringLiteral("rich text pictures: ") + parts.join(QStringLiteral("; ")), qHash(FData));
 }
 
-} // namespace RtfDetail
+} // namespace detail
+
+} // namespace printvane

@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace printvane {
+
 bool TRtfReader::IsRtf(QByteArrayView AData)
 {
     return AData.startsWith("{\\rtf");
@@ -26,7 +28,7 @@ void TRtfReader::ReadRtf(QByteArrayView AData, QTextDocument& ADocument)
     ADocument.setUndoRedoEnabled(false);
     ADocument.clear();
     {
-        RtfDetail::TRtfParser parser(AData, ADocument);
+        detail::TRtfParser parser(AData, ADocument);
         parser.Run();
     }
     ADocument.setUndoRedoEnabled(undo);
@@ -74,3 +76,5 @@ QString TRtfReader::DefaultFontFamily()
 {
     return QStringLiteral("Arial");
 }
+
+} // namespace printvane

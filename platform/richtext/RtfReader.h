@@ -11,6 +11,8 @@
 
 class QTextDocument;
 
+namespace printvane {
+
 class TRtfReader {
 public:
     // True when AData begins with "{\rtf".
@@ -35,3 +37,5 @@ public:
     static QString DefaultFontFamily();
     static constexpr double DefaultPlainPointSize = 10.0;
 };
+
+} // namespace printvane

@@ -17,7 +17,9 @@
 class QTextDocument;
 class QTextTable;
 
-namespace RtfDetail {
+namespace printvane {
+
+namespace detail {
 
 // Nesting deeper than this keeps counting braces but no longer saves state.
 constexpr int kMaxSavedDepth = 4096;
@@ -240,4 +242,6 @@ private:
     TRowDef FNestedRowDef;
 };
 
-} // namespace RtfDetail
+} // namespace detail
+
+} // namespace printvane

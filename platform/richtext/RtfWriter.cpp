@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace printvane {
+
 namespace {
 
 constexpr int kCodePage = 1252;
@@ -166,7 +168,7 @@ void TWriter::WriteHeader(QByteArray& AOut) const
             const char16_t u = c.unicode();
             if (u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}' && u != ';')
                 AOut += char(u);
-            else if (const int byte = Rtf::EncodeChar(kCodePage, u); byte >= 0x80)
+            else if (const int byte = detail::EncodeChar(kCodePage, u); byte >= 0x80)
                 AOut += "\\'" + QByteArray::number(byte, 16);
         }
         AOut += ";}";
@@ -418,7 +420,7 @@ void TWriter::WriteText(QStringView AText)
         }
         if (c < 0x20)
             continue;
-        if (const int byte = Rtf::EncodeChar(kCodePage, c); byte >= 0x80 && c >= 0xA0) {
+        if (const int byte = detail::EncodeChar(kCodePage, c); byte >= 0x80 && c >= 0xA0) {
             FOut += "\\'" + QByteArray::number(byte, 16);
             FNeedSpace = false;
             continue;
@@ -477,3 +479,5 @@ QByteArray TRtfWriter::Write(const QTextDocument& ADocument)
 {
     return TWriter(ADocument).Run();
 }
+
+} // namespace printvane

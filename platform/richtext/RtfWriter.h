@@ -8,8 +8,12 @@
 
 class QTextDocument;
 
+namespace printvane {
+
 class TRtfWriter {
 public:
     // The RTF text, 8-bit, ending with the closing brace, CR and LF.
     static QByteArray Write(const QTextDocument& ADocument);
 };
+
+} // namespace printvane

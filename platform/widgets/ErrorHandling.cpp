@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+namespace printvane {
+
 namespace {
 
 TErrorReporter& Reporter()
@@ -63,3 +65,5 @@ bool TApplication::notify(QObject* AReceiver, QEvent* AEvent)
         return false;
     }
 }
+
+} // namespace printvane

@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+namespace printvane {
+
 // Shows one error message. The default opens a critical message box over the
 // active window; tests install one that records the text.
 using TErrorReporter = std::function<void(const QString& AMessage)>;
@@ -38,3 +40,5 @@ public:
     TApplication(int& AArgc, char** AArgv);
     bool notify(QObject* AReceiver, QEvent* AEvent) override;
 };
+
+} // namespace printvane

@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+namespace printvane {
+
 namespace {
 const bool kRegistered = [] {
     RegisterClass(TListView::StaticClassInfo());
@@ -101,3 +103,5 @@ const TClassInfo& TListView::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

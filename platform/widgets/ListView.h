@@ -7,6 +7,8 @@
 
 #include <QTreeWidget>
 
+namespace printvane {
+
 class TListView : public QTreeWidget, public TComponent {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private:
     QStringList FColumns;
     std::vector<QStringList> FSubItems; // by item, beyond what the columns show
 };
+
+} // namespace printvane

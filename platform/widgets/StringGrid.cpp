@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+namespace printvane {
+
 namespace {
 const bool kRegistered = [] {
     RegisterClass(TStringGrid::StaticClassInfo());
@@ -119,10 +121,10 @@ const TClassInfo& TStringGrid::StaticClassInfo()
     static const TClassInfo info{
         QStringLiteral("TStringGrid"),
         &TComponent::StaticClassInfo(),
-        {props::Integer<TStringGrid>(QStringLiteral("ColCount"), &TStringGrid::ColCount, &TStringGrid::SetColCount, 5),
-         props::Integer<TStringGrid>(QStringLiteral("RowCount"), &TStringGrid::RowCount, &TStringGrid::SetRowCount, 5),
-         props::Integer<TStringGrid>(QStringLiteral("FixedCols"), &TStringGrid::FixedCols, &TStringGrid::SetFixedCols, 1),
-         props::Integer<TStringGrid>(QStringLiteral("FixedRows"), &TStringGrid::FixedRows, &TStringGrid::SetFixedRows, 1)},
+        {detail::Integer<TStringGrid>(QStringLiteral("ColCount"), &TStringGrid::ColCount, &TStringGrid::SetColCount, 5),
+         detail::Integer<TStringGrid>(QStringLiteral("RowCount"), &TStringGrid::RowCount, &TStringGrid::SetRowCount, 5),
+         detail::Integer<TStringGrid>(QStringLiteral("FixedCols"), &TStringGrid::FixedCols, &TStringGrid::SetFixedCols, 1),
+         detail::Integer<TStringGrid>(QStringLiteral("FixedRows"), &TStringGrid::FixedRows, &TStringGrid::SetFixedRows, 1)},
         [](TComponent* AOwner) -> TComponent* { return new TStringGrid(AOwner); }};
     return info;
 }
@@ -131,3 +133,5 @@ const TClassInfo& TStringGrid::ClassInfo() const
 {
     return StaticClassInfo();
 }
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 
 #include <QTableWidget>
 
+namespace printvane {
+
 class TStringGrid : public QTableWidget, public TComponent {
     Q_OBJECT
 public:
@@ -40,3 +42,5 @@ private:
     int FFixedCols = 1;
     int FFixedRows = 1;
 };
+
+} // namespace printvane

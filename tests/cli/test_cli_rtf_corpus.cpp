@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 using namespace clitest;
 using namespace testsupport;
 

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+using namespace printvane;
+
 // Once a modal window of class T is up (on top of any other), runs AStep on
 // it. A window that does not come within 10 s fails the test, and whatever
 // modal window is up then is closed so the test cannot hang.

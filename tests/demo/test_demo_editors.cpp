@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace printvane;
+
 namespace {
 
 struct TMargins {

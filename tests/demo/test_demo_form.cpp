@@ -39,6 +39,8 @@
 
 #include "../support/TestSupport.h"
 
+using namespace printvane;
+
 namespace {
 
 void ShowTab(TForm1& AForm, int AIndex)

@@ -19,6 +19,8 @@
 
 #include <map>
 
+using namespace printvane;
+
 using namespace dialogtest;
 
 namespace {

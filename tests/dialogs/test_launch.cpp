@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace printvane;
+
 using namespace dialogtest;
 using testsupport::ErrorText;
 

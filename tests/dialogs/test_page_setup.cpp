@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace printvane;
+
 using namespace dialogtest;
 using testsupport::ErrorText;
 

@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace printvane;
+
 using namespace dialogtest;
 using TD = TNQXTemplateEditDialog;
 

@@ -14,6 +14,8 @@
 #include <ostream>
 #include <vector>
 
+using namespace printvane;
+
 struct TTextOutCall {
     int X;
     int Y;

@@ -11,6 +11,8 @@
 #include <set>
 #include <utility>
 
+using namespace printvane;
+
 namespace {
 
 TEST(DocModel, NewTextBlockDefaults)

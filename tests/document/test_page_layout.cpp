@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 TNQXTextBlock* AddText(TNQXDocument& ADoc, const QStringList& ALines, int AWidth = 500)

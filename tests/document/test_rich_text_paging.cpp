@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+using namespace printvane;
+
 namespace {
 
 // A4 less 10 mm at the sides and 8.5 mm at top and bottom, at 600 dpi.

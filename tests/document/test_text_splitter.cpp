@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int kLine = 20;

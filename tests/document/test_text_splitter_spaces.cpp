@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 QStringList Wrapped(const QString& AText, int AWidthPixels, bool ASpacesFirst)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace printvane;
+
 class TRecordingRenderer : public TNQXPrintRendererBase {
 public:
     int Pages = 3;

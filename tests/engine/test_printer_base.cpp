@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 class TRecordingListener : public TNQXPrinterListener {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 using testsupport::ErrorText;
 
 namespace {
@@ -288,9 +290,9 @@ TEST_F(PipelineOnCups, DemoTemplatesSurviveStorageAndPrintThreePages)
     Printer->SetTitle(testsupport::UniqueJobTitle("demo"));
 
     // Through the stored form and back into a fresh printer.
-    const QString stored = stored_data::WriteComponent(*Printer);
+    const QString stored = detail::WriteComponent(*Printer);
     EXPECT_TRUE(stored.contains(QStringLiteral("Header.Template.StringsData = {"))) << stored.toStdString();
-    auto copy = stored_data::CreateComponent(stored);
+    auto copy = detail::CreateComponent(stored);
     auto* printer = dynamic_cast<TNQXPrinter*>(copy.get());
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->Header().Template().ToStringList(), Printer->Header().Template().ToStringList());
@@ -340,11 +342,11 @@ TEST_F(OfflinePrinter, ZeroMarginsSurviveTheStoredForm)
                                         "  Margins.Left = 25.5\n"
                                         "  Margins.MarginsZero = '[top]'\n"
                                         "end\n");
-    stored_data::ReadComponent(text, Printer);
+    detail::ReadComponent(text, Printer);
     EXPECT_EQ(Printer.Margins().MarginRect(), (TNQXDoubleRect{25.5, 0, 20, 20}));
     EXPECT_EQ(Printer.Title(), QStringLiteral("Stored"));
     EXPECT_FALSE(Printer.IsLoading());
-    const QString back = stored_data::WriteComponent(Printer);
+    const QString back = detail::WriteComponent(Printer);
     EXPECT_TRUE(back.contains(QStringLiteral("  Margins.Left = 25.5\n")));
     EXPECT_TRUE(back.contains(QStringLiteral("  Margins.MarginsZero = '[top]'\n")));
     EXPECT_FALSE(back.contains(QStringLiteral("Margins.Right"))); // the default is not written

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 // Templates need no system printer: the offline defaults measure them.
@@ -107,7 +109,7 @@ TEST_F(Templates, StoredAsTheControlsRtfBytes)
     EXPECT_TRUE(bytes.endsWith(QByteArray("}\r\n\0", 4)));
     // An empty template stores no "StringsData"; a visible one does.
     Printer.SetName(QStringLiteral("P"));
-    const QString text = stored_data::WriteComponent(Printer);
+    const QString text = detail::WriteComponent(Printer);
     EXPECT_TRUE(text.contains(QStringLiteral("Header.Template.StringsData")));
     EXPECT_FALSE(text.contains(QStringLiteral("Footer.Template.StringsData")));
 }

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+using namespace printvane;
+
 namespace {
 
 // Sets variables for its lifetime and puts the old values back.

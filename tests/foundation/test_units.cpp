@@ -8,7 +8,9 @@
 #include <cfenv>
 #include <cstring>
 
-using namespace NQXUnitRules;
+using namespace printvane;
+
+using namespace printvane::detail;
 
 namespace {
 bool SameBits(double a, double b)

@@ -33,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int kFontSizesPoints[] = {6, 8, 10, 16};

@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int kPageDpi = 96;
@@ -51,9 +53,9 @@ TComponentPtr<TComponent> ReadForm(const QString& AText)
     static const QRegularExpression plainRoot(QStringLiteral("^\\s*(object|inherited)\\s+\\w+\\s*:\\s*TComponent\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
     if (!plainRoot.match(AText).hasMatch())
-        return stored_data::CreateComponent(AText);
+        return detail::CreateComponent(AText);
     TComponentPtr<TComponent> root(new TComponent(nullptr));
-    stored_data::ReadComponent(AText, *root);
+    detail::ReadComponent(AText, *root);
     return root;
 }
 
@@ -99,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         return 0;
     }
 
-    const QString written = stored_data::WriteComponent(*form);
+    const QString written = detail::WriteComponent(*form);
     try {
         const TComponentPtr<TComponent> again = ReadForm(written);
-        const QString rewritten = stored_data::WriteComponent(*again);
+        const QString rewritten = detail::WriteComponent(*again);
         if (rewritten != written)
             Fault("the stored form changes when read back", written + QStringLiteral("\n----\n") + rewritten);
     } catch (const Exception& e) {

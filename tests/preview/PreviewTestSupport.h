@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace printvane;
+
 class TFakeHelper : public TNQXPrinterHelper {
 public:
     explicit TFakeHelper(int APages)

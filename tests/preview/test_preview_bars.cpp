@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace printvane;
+
 namespace {
 
 // A window with a toolbar, a panel and a status bar, as the preview lays them out.

@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+using namespace printvane;
+
 namespace {
 
 QString ErrorText(const std::function<void()>& AOp)

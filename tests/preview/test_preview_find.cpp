@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 
+using namespace printvane;
+
 namespace {
 
 // Pages of numbered lines; extra lines go where asked, and where each was

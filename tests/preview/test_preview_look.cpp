@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace printvane;
+
 namespace {
 
 struct PreviewLook : ::testing::Test {

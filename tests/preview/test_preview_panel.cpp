@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace printvane;
+
 namespace {
 
 QString ErrorText(const std::function<void()>& AOp)

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+using namespace printvane;
+
 namespace testsupport {
 
 QString FixturePath(const QString& ARelative)

@@ -7,6 +7,8 @@
 #include "engine/NQXPrinter.h"
 #include "tasks/NQXControlPrintTasks.h"
 
+using namespace printvane;
+
 template <class TTask>
 class TProbe : public TTask {
 public:

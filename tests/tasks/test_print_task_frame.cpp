@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace printvane;
+
 using testsupport::ErrorText;
 
 namespace {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 template <class TTask>
@@ -21,12 +23,12 @@ void ExpectStoredAndReadBack()
     TTask task(nullptr);
     task.SetName(QStringLiteral("Task"));
     EXPECT_FALSE(task.RepeatFixedRows());
-    EXPECT_FALSE(stored_data::WriteComponent(task).contains(QStringLiteral("RepeatFixedRows")));
+    EXPECT_FALSE(detail::WriteComponent(task).contains(QStringLiteral("RepeatFixedRows")));
     task.SetRepeatFixedRows(true);
-    const QString text = stored_data::WriteComponent(task);
+    const QString text = detail::WriteComponent(task);
     EXPECT_TRUE(text.contains(QStringLiteral("RepeatFixedRows"))) << text.toStdString();
     TTask back(nullptr);
-    stored_data::ReadComponent(text, back);
+    detail::ReadComponent(text, back);
     EXPECT_TRUE(back.RepeatFixedRows());
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 TEST(StringsTask, LinesAndOptionsAreCopiesAndStored)
 {
     TNQXStringsPrintTask task(nullptr);
@@ -37,10 +39,10 @@ TEST(StringsTask, LinesAndOptionsAreCopiesAndStored)
     task.FormatOptions().Font().SetStyle({fsBold, fsUnderline});
     task.FormatOptions().Font().SetColor(QColor(0x12, 0x34, 0x56));
 
-    const QString text = stored_data::WriteComponent(task);
+    const QString text = detail::WriteComponent(task);
     EXPECT_TRUE(text.contains(QStringLiteral("  FormatOptions.Font.Style = [fsBold, fsUnderline]\n"))) << text.toStdString();
     TNQXStringsPrintTask back(nullptr);
-    stored_data::ReadComponent(text, back);
+    detail::ReadComponent(text, back);
     EXPECT_EQ(back.Lines().ToStringList(), lines.ToStringList());
     EXPECT_EQ(back.FormatOptions().Align(), laCenter);
     EXPECT_EQ(back.FormatOptions().TabSize(), 4);

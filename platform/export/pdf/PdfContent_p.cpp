@@ -8,7 +8,9 @@
 #include <cmath>
 #include <variant>
 
-namespace pdf {
+namespace printvane {
+
+namespace detail {
 
 void AppendColour(QByteArray& AOut, const QColor& AColor)
 {
@@ -489,4 +491,6 @@ QByteArray PageContent(const TMetafileRecording& ARecording, const QTransform& A
     return out;
 }
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

@@ -16,9 +16,11 @@
 #include <map>
 #include <utility>
 
+namespace printvane {
+
 class TMetafileRecording;
 
-namespace pdf {
+namespace detail {
 
 class TPdfFonts;
 
@@ -60,4 +62,6 @@ private:
 QByteArray PageContent(const TMetafileRecording& ARecording, const QTransform& APageMatrix, TPdfResources& AResources,
                        TPdfFonts& AFonts);
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <new>
 
-namespace pdf {
+namespace printvane {
+
+namespace detail {
 
 namespace {
 
@@ -303,4 +305,6 @@ void TPdfFile::Finish(int ARootId, int AInfoId)
     Put(table);
 }
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
-namespace pdf {
+namespace printvane {
+
+namespace detail {
 
 // Appends a number the way content streams want it: at most ADecimals
 // (1 to 6) decimals, no exponent, no trailing zeros, no "-0".
@@ -97,4 +99,6 @@ private:
     int FMostQueued = 0;
 };
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

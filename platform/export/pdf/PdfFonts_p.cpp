@@ -16,9 +16,11 @@
 #include <map>
 #include <numeric>
 
-namespace pdf {
+namespace printvane {
 
-struct TFontEntry {
+namespace detail {
+
+struct TPdfFontEntry {
     QRawFont Raw;          // pixel size = units per em: outlines and advances in font units
     int Index = 0;         // F<Index + 1>
     int Id = 0;            // the Type0 font object; 0 while unused
@@ -112,7 +114,7 @@ QPainterPath HollowBox(const QPainterPath& AGlyph)
 
 // How far a glyph moves the pen at ASize, as the file says (embedded) or
 // the face does (drawn as outlines).
-double GlyphAdvance(const TFontEntry& AEntry, quint32 AGlyph, double ASize)
+double GlyphAdvance(const TPdfFontEntry& AEntry, quint32 AGlyph, double ASize)
 {
     if (AEntry.Embeddable)
         return AGlyph < AEntry.WidthsThousandths.size() ? AEntry.WidthsThousandths[AGlyph] * ASize / 1000.0 : 0.0;
@@ -197,7 +199,7 @@ int TPdfFonts::EntryFor(const QRawFont& ARaw)
     const QString key = FaceKey(ARaw);
     if (auto it = FEntryByFace.constFind(key); it != FEntryByFace.constEnd())
         return *it;
-    auto entry = std::make_unique<TFontEntry>();
+    auto entry = std::make_unique<TPdfFontEntry>();
     entry->Raw = ARaw;
     entry->Index = static_cast<int>(FEntries.size());
     entry->Box = IsBoxFace(ARaw);
@@ -257,7 +259,7 @@ void TPdfFonts::AppendText(QByteArray& AContent, const TMfText& AText)
     AppendShaped(AContent, AText);
 }
 
-bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEntry& AEntry)
+bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TPdfFontEntry& AEntry)
 {
     const QString& text = AText.Text;
     const int n = static_cast<int>(text.size());
@@ -450,7 +452,7 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
     };
 
     for (const TRun& run : runs) {
-        TFontEntry& entry = *FEntries[size_t(run.Entry)];
+        TPdfFontEntry& entry = *FEntries[size_t(run.Entry)];
         const QList<quint32> glyphs = run.Glyphs.glyphIndexes();
         const QList<QPointF> positions = run.Glyphs.positions();
         const int count = static_cast<int>(std::min(glyphs.size(), positions.size()));
@@ -542,7 +544,7 @@ void TPdfFonts::AppendShaped(QByteArray& AContent, const TMfText& AText)
     }
 }
 
-TPdfFonts::TSynthesis TPdfFonts::Synthesis(const QFont& ARequested, const TFontEntry& AFace, const QColor& AColor)
+TPdfFonts::TSynthesis TPdfFonts::Synthesis(const QFont& ARequested, const TPdfFontEntry& AFace, const QColor& AColor)
 {
     // The face's own tables say what it is; the raw font may report what
     // was asked of it.
@@ -556,7 +558,7 @@ TPdfFonts::TSynthesis TPdfFonts::Synthesis(const QFont& ARequested, const TFontE
     return s;
 }
 
-void TPdfFonts::AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,
+void TPdfFonts::AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double ASize, const QPointF& AOrigin,
                              const quint32* AGlyphs, const QPointF* APositions, int ACount, const TSynthesis& ASynthesis,
                              const TGlyphSpan* ASpans)
 {
@@ -795,7 +797,7 @@ void TPdfFonts::WriteFonts()
     WriteTextLayers();
 }
 
-void TPdfFonts::WriteFont(TFontEntry& AEntry)
+void TPdfFonts::WriteFont(TPdfFontEntry& AEntry)
 {
     const TTrueTypeFacts& facts = AEntry.Facts;
     const int upem = facts.UnitsPerEm;
@@ -919,4 +921,6 @@ void TPdfFonts::WriteFont(TFontEntry& AEntry)
     FFile.WriteStream(toUnicode, QByteArray(), cmap);
 }
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

@@ -18,11 +18,13 @@
 #include <memory>
 #include <vector>
 
+namespace printvane {
+
 struct TMfText;
 
-namespace pdf {
+namespace detail {
 
-struct TFontEntry;
+struct TPdfFontEntry;
 struct TTextLayerFont;
 
 class TPdfFonts {
@@ -56,8 +58,8 @@ private:
         QColor Color; // the text's, to stroke the emboldening with
     };
 
-    static TSynthesis Synthesis(const QFont& ARequested, const TFontEntry& AFace, const QColor& AColor);
-    bool AppendSimple(QByteArray& AContent, const TMfText& AText, TFontEntry& AEntry);
+    static TSynthesis Synthesis(const QFont& ARequested, const TPdfFontEntry& AFace, const QColor& AColor);
+    bool AppendSimple(QByteArray& AContent, const TMfText& AText, TPdfFontEntry& AEntry);
     void AppendShaped(QByteArray& AContent, const TMfText& AText);
     // Glyphs whose text the font's map back to Unicode cannot give are
     // wrapped in spans that say it (Open: an index into FSpanTexts, opened
@@ -66,18 +68,18 @@ private:
         int Open = -1;
         bool Close = false;
     };
-    void AppendGlyphs(QByteArray& AContent, TFontEntry& AEntry, double ASize, const QPointF& AOrigin,
+    void AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double ASize, const QPointF& AOrigin,
                       const quint32* AGlyphs, const QPointF* APositions, int ACount, const TSynthesis& ASynthesis,
                       const TGlyphSpan* ASpans = nullptr);
     // AText, unseen, over AWidth from ABaseline: the text of glyphs drawn
     // as outlines.
     void AppendTextLayer(QByteArray& AContent, const QString& AText, const QPointF& ABaseline, double AWidth,
                          double ASize);
-    void WriteFont(TFontEntry& AEntry);
+    void WriteFont(TPdfFontEntry& AEntry);
     void WriteTextLayers();
 
     TPdfFile& FFile;
-    std::vector<std::unique_ptr<TFontEntry>> FEntries;
+    std::vector<std::unique_ptr<TPdfFontEntry>> FEntries;
     QHash<QString, int> FEntryByFace;
     QHash<QString, TFontSlot> FSlotByFont;
     QSet<QByteArray> FBaseNames; // of the subsets written
@@ -92,4 +94,6 @@ private:
     QHash<QString, std::pair<int, int>> FLayerCodes; // text -> layer font, code
 };
 
-} // namespace pdf
+} // namespace detail
+
+} // namespace printvane

@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
-using namespace pdf;
+namespace printvane {
+
+using namespace detail;
 
 namespace {
 
@@ -317,3 +319,5 @@ void TPdfWriterPrivate::WriteShared()
     InfoId = File.Reserve();
     File.WriteObject(InfoId, InfoBody);
 }
+
+} // namespace printvane

@@ -19,6 +19,9 @@
 #include <memory>
 
 class QIODevice;
+
+namespace printvane {
+
 class TMetafile;
 class TPdfWriterPrivate;
 
@@ -60,3 +63,5 @@ public:
 private:
     std::unique_ptr<TPdfWriterPrivate> d;
 };
+
+} // namespace printvane

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 
+namespace printvane {
+
 namespace {
 
 // A table's bytes; reads outside it yield 0, callers check sizes where it matters.
@@ -350,3 +352,5 @@ QByteArray BuildTrueTypeSubset(const QRawFont& AFont, const std::vector<quint32>
     qToBigEndian<quint32>(KChecksumMagic - Checksum(file, total), placed[tHead] + KHeadCheckSumAdjustment);
     return out;
 }
+
+} // namespace printvane

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace printvane {
+
 struct TTrueTypeFacts {
     int UnitsPerEm = 1000;
     int XMinUnits = 0, YMinUnits = 0, XMaxUnits = 0, YMaxUnits = 0;
@@ -32,3 +34,5 @@ std::vector<int> TrueTypeAdvanceUnits(const QRawFont& AFont, const std::vector<q
 // components of composites keep their outlines, every other glyph is empty.
 // Empty when the font has no usable TrueType outlines or its tables are malformed.
 QByteArray BuildTrueTypeSubset(const QRawFont& AFont, const std::vector<quint32>& AGlyphs);
+
+} // namespace printvane

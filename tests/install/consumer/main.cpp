@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace printvane;
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int KDpi = 300;
@@ -171,14 +173,14 @@ TEST(PdfNumbers, FewDecimalsNoExponentNoNegativeZero)
     };
     for (const auto& [value, text] : cases) {
         QByteArray out;
-        pdf::AppendNumber(out, value);
+        detail::AppendNumber(out, value);
         EXPECT_EQ(out, QByteArray(text)) << value;
     }
     // The page's scale wants more: 72 / 203 dpi.
     QByteArray out;
-    pdf::AppendNumber(out, 72.0 / 203, 6);
+    detail::AppendNumber(out, 72.0 / 203, 6);
     out.append(' ');
-    pdf::AppendNumber(out, -1.0000004, 6);
+    detail::AppendNumber(out, -1.0000004, 6);
     EXPECT_EQ(out, QByteArray("0.35468 -1"));
 }
 

@@ -15,6 +15,8 @@
 #include <random>
 #include <string>
 
+using namespace printvane;
+
 namespace {
 
 const QString KFonts = QStringLiteral("/usr/share/fonts/truetype/");

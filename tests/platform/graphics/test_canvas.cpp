@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 // Bounding box of the pixels that are not white.

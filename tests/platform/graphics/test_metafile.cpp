@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int KDpi = 600;

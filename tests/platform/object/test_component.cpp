@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace printvane;
+
 namespace {
 
 // Holds state that only exists while the component is alive; a watcher reads it.

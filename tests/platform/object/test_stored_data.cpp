@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace printvane;
+
 namespace {
 
 enum TShade : int { shLight, shDark, shNone };
@@ -74,17 +76,17 @@ public:
         static const TClassInfo info{
             QStringLiteral("TGadget"),
             &TComponent::StaticClassInfo(),
-            {props::Float<TGadget>(QStringLiteral("Ratio"), &TGadget::Ratio, &TGadget::SetRatio),
-             props::Integer<TGadget>(QStringLiteral("Count"), &TGadget::Count, &TGadget::SetCount, 7),
-             props::Boolean<TGadget>(QStringLiteral("Enabled"), &TGadget::Enabled, &TGadget::SetEnabled, true),
-             props::String<TGadget>(QStringLiteral("Title"), &TGadget::Title, &TGadget::SetTitle),
-             props::Enum<TGadget, TShade>(QStringLiteral("Shade"), &TGadget::Shade, &TGadget::SetShade,
+            {detail::Float<TGadget>(QStringLiteral("Ratio"), &TGadget::Ratio, &TGadget::SetRatio),
+             detail::Integer<TGadget>(QStringLiteral("Count"), &TGadget::Count, &TGadget::SetCount, 7),
+             detail::Boolean<TGadget>(QStringLiteral("Enabled"), &TGadget::Enabled, &TGadget::SetEnabled, true),
+             detail::String<TGadget>(QStringLiteral("Title"), &TGadget::Title, &TGadget::SetTitle),
+             detail::Enum<TGadget, TShade>(QStringLiteral("Shade"), &TGadget::Shade, &TGadget::SetShade,
                                           {"shLight", "shDark", "shNone"}, shLight),
-             props::Set<TGadget, TEdges>(QStringLiteral("Edges"), &TGadget::Edges, &TGadget::SetEdges,
+             detail::Set<TGadget, TEdges>(QStringLiteral("Edges"), &TGadget::Edges, &TGadget::SetEdges,
                                          {"edLeft", "edTop", "edRight", "edBottom"}, 0),
-             props::Object<TGadget, TNQXMargins>(QStringLiteral("Margins"), &TGadget::Margins),
-             props::Strings<TGadget, TStringList>(QStringLiteral("Lines"), &TGadget::Lines),
-             props::Reference<TGadget, TGadget>(QStringLiteral("Peer"), &TGadget::Peer, &TGadget::SetPeer)},
+             detail::Object<TGadget, TNQXMargins>(QStringLiteral("Margins"), &TGadget::Margins),
+             detail::Strings<TGadget, TStringList>(QStringLiteral("Lines"), &TGadget::Lines),
+             detail::Reference<TGadget, TGadget>(QStringLiteral("Peer"), &TGadget::Peer, &TGadget::SetPeer)},
             [](TComponent* AOwner) -> TComponent* { return new TGadget(AOwner); }};
         return info;
     }
@@ -134,7 +136,7 @@ TEST(StoredData, TreeIsWrittenReadableAndReadsBackEqual)
 {
     ASSERT_TRUE(kRegistered);
     const auto original = MakeTree();
-    const QString text = stored_data::WriteComponent(*original);
+    const QString text = detail::WriteComponent(*original);
 
     // Readable: the shape of the text, each property on its own line.
     EXPECT_TRUE(text.startsWith(QStringLiteral("object Form1: TGadget\n")));
@@ -152,8 +154,8 @@ TEST(StoredData, TreeIsWrittenReadableAndReadsBackEqual)
 TEST(StoredData, RoundTripKeepsEveryKind)
 {
     const auto original = MakeTree();
-    const QString text = stored_data::WriteComponent(*original);
-    auto copy = stored_data::CreateComponent(text);
+    const QString text = detail::WriteComponent(*original);
+    auto copy = detail::CreateComponent(text);
     auto* root = dynamic_cast<TGadget*>(copy.get());
     ASSERT_NE(root, nullptr);
     auto* child = dynamic_cast<TGadget*>(root->FindComponent(QStringLiteral("Child1")));
@@ -177,17 +179,17 @@ TEST(StoredData, RoundTripKeepsEveryKind)
     EXPECT_EQ(root->LoadedCalls, 1);
     // Apart from that zero, the copy writes the same text.
     child->SetRatio(0.0);
-    EXPECT_EQ(stored_data::WriteComponent(*root), text);
+    EXPECT_EQ(detail::WriteComponent(*root), text);
 }
 
 TEST(StoredData, ValuesEqualToTheirDefaultAreNotWritten)
 {
     TGadget g(nullptr);
     g.SetName(QStringLiteral("G"));
-    EXPECT_EQ(stored_data::WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = 1.5\nend\n"));
+    EXPECT_EQ(detail::WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = 1.5\nend\n"));
     g.SetRatio(std::nan(""));
     g.SetCount(8);
-    EXPECT_EQ(stored_data::WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = NaN\n  Count = 8\nend\n"));
+    EXPECT_EQ(detail::WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = NaN\n  Count = 8\nend\n"));
 }
 
 TEST(StoredData, MalformedTextRaisesNamingLineAndPropertyAndLeaksNothing)
@@ -216,7 +218,7 @@ TEST(StoredData, MalformedTextRaisesNamingLineAndPropertyAndLeaksNothing)
     for (const Case& c : cases) {
         TGadget root(nullptr);
         try {
-            stored_data::ReadComponent(QString::fromUtf8(c.Text), root);
+            detail::ReadComponent(QString::fromUtf8(c.Text), root);
             ADD_FAILURE() << c.Name << ": accepted";
         } catch (const EReadError& e) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Expected))) << c.Name << ": " << e.Message().toStdString();
@@ -232,7 +234,7 @@ TEST(StoredData, ReadingIntoAnExistingComponentReusesIt)
     root.SetName(QStringLiteral("F"));
     auto* existing = new TGadget(&root);
     existing->SetName(QStringLiteral("C"));
-    stored_data::ReadComponent(QStringLiteral("object F: TGadget\n  object C: TGadget\n    Count = 42\n"
+    detail::ReadComponent(QStringLiteral("object F: TGadget\n  object C: TGadget\n    Count = 42\n"
                                               "    Title = 'a' +\n      'b'#9'c'\n  end\nend\n"),
                                root);
     EXPECT_EQ(root.ComponentCount(), 1);

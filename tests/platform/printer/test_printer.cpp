@@ -22,6 +22,8 @@
 
 #include <functional>
 
+using namespace printvane;
+
 using testsupport::HaveTool;
 using testsupport::RunTool;
 

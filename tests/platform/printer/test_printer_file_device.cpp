@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 // A4 at the given resolution; the toolkit keeps page sizes in whole points
 // (595 x 842).

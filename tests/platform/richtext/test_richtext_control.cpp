@@ -25,6 +25,8 @@
 
 #include <set>
 
+using namespace printvane;
+
 namespace {
 
 constexpr int kA4WidthTwips = 11906;

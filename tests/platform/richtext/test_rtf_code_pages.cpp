@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 QString PlainText(QByteArrayView ARtf)
@@ -44,12 +46,12 @@ TEST(RtfCodePages, BothDecodersReadEachPair)
 {
     for (const TPairCase& c : kPairs) {
         SCOPED_TRACE(testing::Message() << c.CodePage << " " << std::hex << int(c.Lead) << " " << int(c.Trail));
-        for (auto decoder : {Rtf::TPairDecoder::Toolkit, Rtf::TPairDecoder::CLibrary}) {
-            const std::optional<char16_t> got = Rtf::DecodePairWith(decoder, c.CodePage, c.Lead, c.Trail);
+        for (auto decoder : {detail::TPairDecoder::Toolkit, detail::TPairDecoder::CLibrary}) {
+            const std::optional<char16_t> got = detail::DecodePairWith(decoder, c.CodePage, c.Lead, c.Trail);
             ASSERT_TRUE(got.has_value()) << "decoder " << int(decoder) << " lacks the page";
             EXPECT_EQ(int(*got), int(c.Expected)) << "decoder " << int(decoder);
         }
-        EXPECT_EQ(int(Rtf::DecodePair(c.CodePage, c.Lead, c.Trail)), int(c.Expected));
+        EXPECT_EQ(int(detail::DecodePair(c.CodePage, c.Lead, c.Trail)), int(c.Expected));
     }
 }
 
@@ -57,11 +59,11 @@ TEST(RtfCodePages, PairsThatMeanNothing)
 {
     // A trail byte out of the page's range, a byte that leads nothing, and a
     // page that has no pairs at all.
-    EXPECT_EQ(int(Rtf::DecodePair(936, 0xC4, 0x20)), 0xFFFD);
-    EXPECT_EQ(int(Rtf::DecodePair(950, 0xA4, 0x80)), 0xFFFD);
-    EXPECT_EQ(int(Rtf::DecodePair(932, 0xA1, 0x40)), 0xFFFD);
-    EXPECT_EQ(int(Rtf::DecodePair(1252, 0xC4, 0xEA)), 0xFFFD);
-    EXPECT_FALSE(Rtf::DecodePairWith(Rtf::TPairDecoder::CLibrary, 1252, 0xC4, 0xEA).has_value());
+    EXPECT_EQ(int(detail::DecodePair(936, 0xC4, 0x20)), 0xFFFD);
+    EXPECT_EQ(int(detail::DecodePair(950, 0xA4, 0x80)), 0xFFFD);
+    EXPECT_EQ(int(detail::DecodePair(932, 0xA1, 0x40)), 0xFFFD);
+    EXPECT_EQ(int(detail::DecodePair(1252, 0xC4, 0xEA)), 0xFFFD);
+    EXPECT_FALSE(detail::DecodePairWith(detail::TPairDecoder::CLibrary, 1252, 0xC4, 0xEA).has_value());
 }
 
 TEST(RtfCodePages, CharsetSelectsCodePage)
@@ -69,13 +71,13 @@ TEST(RtfCodePages, CharsetSelectsCodePage)
     const struct {
         int Charset, CodePage;
     } cases[] = {
-        {0, 1252},   {1, 1251},   {2, Rtf::kSymbolCodePage}, {77, 10000}, {128, 932},
+        {0, 1252},   {1, 1251},   {2, detail::kSymbolCodePage}, {77, 10000}, {128, 932},
         {129, 949},  {130, 1361}, {134, 936},  {136, 950},   {161, 1253}, {162, 1254},
         {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},  {204, 1251}, {222, 874},
         {238, 1250}, {255, 850},  {99, 1251},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Rtf::CodePageOfCharset(c.Charset, 1251), c.CodePage) << "charset " << c.Charset;
+        EXPECT_EQ(detail::CodePageOfCharset(c.Charset, 1251), c.CodePage) << "charset " << c.Charset;
 }
 
 // Whole documents: which page applies to each byte.

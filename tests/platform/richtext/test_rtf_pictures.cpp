@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 QByteArray Encoded(const QImage& AImage, const char* AFormat)
@@ -168,10 +170,10 @@ TEST(RtfPictures, DocumentBudget)
     for (const auto& image : images) {
         bytes += image.Image.sizeInBytes();
         full += image.Image.size() == QSize(2400, 2400) ? 1 : 0;
-        EXPECT_GE(image.Image.width(), 2400 * RtfDetail::kMinPictureDotsPerInch / RtfDetail::kPictureDotsPerInch);
+        EXPECT_GE(image.Image.width(), 2400 * detail::kMinPictureDotsPerInch / detail::kPictureDotsPerInch);
     }
-    EXPECT_LE(bytes, RtfDetail::kPictureBudgetBytes);
-    const int fitting = int(RtfDetail::kPictureBudgetBytes / (2400LL * 2400 * 4));
+    EXPECT_LE(bytes, detail::kPictureBudgetBytes);
+    const int fitting = int(detail::kPictureBudgetBytes / (2400LL * 2400 * 4));
     EXPECT_EQ(full, fitting);
     EXPECT_GT(int(images.size()), fitting);
     EXPECT_LT(int(images.size()), kPictures);
@@ -208,7 +210,7 @@ TEST(RtfPictures, PicturesNotDrawnAreSaid)
 // eighth of its size when its frame needs no more, so its limit is wider.
 TEST(RtfPictures, DecodingLimit)
 {
-    const QImage wide = Striped(RtfDetail::kMaxDecodedSidePixels + 16, 16);
+    const QImage wide = Striped(detail::kMaxDecodedSidePixels + 16, 16);
     const struct {
         QByteArray Group;
         int Kept;

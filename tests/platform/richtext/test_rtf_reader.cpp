@@ -21,6 +21,8 @@
 
 #include <random>
 
+using namespace printvane;
+
 namespace {
 
 QByteArray ReadFixture(const QString& AName)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace printvane;
+
 namespace {
 
 QByteArray ReadFixture(const QString& AName)

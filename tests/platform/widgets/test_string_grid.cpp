@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace printvane;
+
 namespace {
 
 struct TSizeCase {
@@ -59,7 +61,7 @@ TEST(StringGrid, StoredFormWithAHugeGridFailsAtItsLineAndLeavesNothing)
                                         "  end\n"
                                         "end\n");
     try {
-        stored_data::ReadComponent(text, form);
+        detail::ReadComponent(text, form);
         FAIL() << "read";
     } catch (const EReadError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("StringGrid1.ColCount at line 4"))) << e.what();
