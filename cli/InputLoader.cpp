@@ -90,21 +90,29 @@ private:
     int FFd;
 };
 
+// Refuses an input that cannot be read or is too large before any of it is
+// read; gives what the system says of it.
+struct stat CheckInput(const TInputFile& AFile, const QString& AShown)
+{
+    if (AFile.Fd() < 0)
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
+    struct stat info {};
+    if (::fstat(AFile.Fd(), &info) != 0)
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
+    if (S_ISDIR(info.st_mode))
+        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: it is a directory").arg(AShown));
+    if (S_ISREG(info.st_mode) && info.st_size > kMaxInputBytes)
+        throw TCliError(TooLarge(AShown));
+    return info;
+}
+
 // Reads AFile ("-": standard input) whole, refusing more than kMaxInputBytes.
 // AHeadCheck sees the first block (or all of a shorter input) before the
 // rest is read and may raise.
 QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
 {
     const TInputFile file(AFile);
-    if (file.Fd() < 0)
-        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
-    struct stat info {};
-    if (::fstat(file.Fd(), &info) != 0)
-        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
-    if (S_ISDIR(info.st_mode))
-        throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: it is a directory").arg(AShown));
-    if (S_ISREG(info.st_mode) && info.st_size > kMaxInputBytes)
-        throw TCliError(TooLarge(AShown));
+    const struct stat info = CheckInput(file, AShown);
 
     QByteArray bytes;
     if (S_ISREG(info.st_mode))
@@ -202,15 +210,7 @@ private:
 QString ReadText(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
 {
     const TInputFile file(AFile);
-    if (file.Fd() < 0)
-        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
-    struct stat info {};
-    if (::fstat(file.Fd(), &info) != 0)
-        throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
-    if (S_ISDIR(info.st_mode))
-        throw TCliError(QStringLiteral("cannot read %1: it is a directory").arg(AShown));
-    if (S_ISREG(info.st_mode) && info.st_size > kMaxInputBytes)
-        throw TCliError(TooLarge(AShown));
+    const struct stat info = CheckInput(file, AShown);
 
     TUtf8Text text;
     if (S_ISREG(info.st_mode))
@@ -232,7 +232,7 @@ QString ReadText(const QString& AFile, const QString& AShown, const std::functio
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw TCliError(QStringLiteral("cannot read %1: %2").arg(AShown, SystemReason(errno)));
+            throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
         }
         if (n == 0)
             break;

@@ -1,6 +1,7 @@
 // What one run of printvane takes on: everything it lays out is held in
-// memory (the input, its lines, the document, every page's parts), so each
-// input meets these limits before it costs more than a few hundred MB.
+// memory (a text once, with its lines and every page's parts; a table's
+// cells), so each input meets these limits before it costs more than a few
+// hundred MB.
 #pragma once
 
 #include <QtGlobal>
@@ -9,7 +10,8 @@
 // is refused by its size, standard input as soon as it passes it.
 constexpr qint64 kMaxInputBytes = qint64(64) << 20;
 
-// Lines of a text or table: each line is a string of its own, twice over.
+// Lines of a text or table: a text's line costs its span and its share of
+// a page, a table's row its cells.
 constexpr qint64 kMaxInputLines = 2000000;
 
 // Cells of a table, rows times the widest row's columns (the grid is

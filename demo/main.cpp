@@ -1,5 +1,6 @@
 // printvane-demo: the suite's demo application. With --tour DIR it walks its
 // windows offscreen, saves a picture of each into DIR and exits.
+#include "demo/CellFormatEditor.h"
 #include "demo/DemoSupport.h"
 #include "demo/Form1.h"
 #include "demo/Tour.h"
@@ -46,6 +47,9 @@ int main(int argc, char** argv)
 
     try {
         TForm1 form;
+        // An editor owned by the application, as the program has always
+        // created one; the window uses its own.
+        TCellFormatEditor applicationCellFormatEditor;
         if (UseFileDeviceWithoutPrinter(*form.NQXPrinter1))
             std::fprintf(stderr, "printvane-demo: %s\n",
                          qPrintable(QCoreApplication::translate(

@@ -27,7 +27,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -136,6 +140,29 @@ TEST_F(DemoTest, StartsAsDesigned)
     EXPECT_EQ(form.ListView1->ColumnCount(), 5);
     EXPECT_EQ(form.ListView1->ItemCount(), 4);
     EXPECT_EQ(form.ListView1->SubItem(3, 3), "Item text 4_3");
+}
+
+// The sample RTF as the suite reads it and as an independent reader does.
+TEST_F(DemoTest, SampleRichTextHoldsTableImageAndThreeScripts)
+{
+    TForm1& form = MakeForm();
+    int tables = 0;
+    int images = 0;
+    for (QTextBlock b = form.RichEdit1->document()->begin(); b.isValid(); b = b.next()) {
+        if (QTextCursor(b).currentTable() && b == QTextCursor(b).currentTable()->firstCursorPosition().block())
+            ++tables;
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                ++images;
+    }
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(images, 1);
+    ASSERT_TRUE(testsupport::HaveTool("unrtf"));
+    const QString html = QString::fromUtf8(
+        testsupport::RunTool("unrtf", {"--html", QDir::current().filePath("Sample RTF document.rtf")}));
+    EXPECT_TRUE(html.contains("&#1056;") || html.contains(QString::fromUtf8("Р"))) << "Cyrillic";
+    EXPECT_TRUE(html.contains("&tau;&upsilon;&pi;&omicron;&gamma;&rho;&#940;&phi;&omicron;&sigmaf;")) << "Greek";
+    EXPECT_TRUE(html.contains("<table")) << "table";
 }
 
 TEST_F(DemoTest, StartsWithoutSampleFiles)
