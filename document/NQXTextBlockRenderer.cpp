@@ -6,10 +6,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/object/Strings.h"
 
-#include <memory>
-
 #include <QPainter>
 
+#include <memory>
 #include <utility>
 
 namespace printvane {
