@@ -28,18 +28,9 @@
 #include <memory>
 
 using namespace printvane;
+using testsupport::ErrorText;
 
 namespace {
-
-QString ErrorText(const std::function<void()>& AOp)
-{
-    try {
-        AOp();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 // Three pages, each a title and a block of lines in the content area.
 class TThreePages : public TNQXPrintRendererBase {
