@@ -154,20 +154,14 @@ TNQXStringGridPrintTask::~TNQXStringGridPrintTask()
 
 void TNQXStringGridPrintTask::SetGrid(TStringGrid* AValue)
 {
-    if (AValue == FGrid)
-        return;
-    if (FGrid)
-        FGrid->RemoveFreeNotification(this);
-    FGrid = AValue;
-    if (FGrid)
-        FGrid->FreeNotification(this);
+    FGrid.Set(AValue);
 }
 
 void TNQXStringGridPrintTask::Notification(TComponent* AComponent, TOperation AOperation)
 {
     TNQXTabularControlPrintTask::Notification(AComponent, AOperation);
-    if (AOperation == opRemove && AComponent != nullptr && AComponent == static_cast<TComponent*>(FGrid))
-        FGrid = nullptr;
+    if (FGrid.Removed(AComponent, AOperation))
+        FGrid.Forget();
 }
 
 void TNQXStringGridPrintTask::CreateDocument()
@@ -227,20 +221,14 @@ TNQXListViewPrintTask::~TNQXListViewPrintTask()
 
 void TNQXListViewPrintTask::SetListView(TListView* AValue)
 {
-    if (AValue == FListView)
-        return;
-    if (FListView)
-        FListView->RemoveFreeNotification(this);
-    FListView = AValue;
-    if (FListView)
-        FListView->FreeNotification(this);
+    FListView.Set(AValue);
 }
 
 void TNQXListViewPrintTask::Notification(TComponent* AComponent, TOperation AOperation)
 {
     TNQXTabularControlPrintTask::Notification(AComponent, AOperation);
-    if (AOperation == opRemove && AComponent != nullptr && AComponent == static_cast<TComponent*>(FListView))
-        FListView = nullptr;
+    if (FListView.Removed(AComponent, AOperation))
+        FListView.Forget();
 }
 
 void TNQXListViewPrintTask::CreateDocument()

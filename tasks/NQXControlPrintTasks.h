@@ -3,6 +3,7 @@
 // margins in the task's units, and watches its control (not owned).
 #pragma once
 
+#include "platform/object/ComponentRef.h"
 #include "tasks/NQXControlCellFormat.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
@@ -77,7 +78,7 @@ protected:
     void CreateDocument() override;
 
 private:
-    TStringGrid* FGrid = nullptr; // not owned
+    TComponentRef<TStringGrid> FGrid{*this};
 };
 
 class TNQXListViewPrintTask : public TNQXTabularControlPrintTask {
@@ -96,7 +97,7 @@ protected:
     void CreateDocument() override;
 
 private:
-    TListView* FListView = nullptr; // not owned
+    TComponentRef<TListView> FListView{*this};
 };
 
 } // namespace printvane

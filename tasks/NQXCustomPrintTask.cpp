@@ -48,9 +48,7 @@ TNQXCustomPrintTask::TNQXCustomPrintTask(TComponent* AOwner)
 TNQXCustomPrintTask::~TNQXCustomPrintTask()
 {
     BeforeDestruction();
-    if (FPrinter)
-        FPrinter->RemoveFreeNotification(this);
-    FPrinter = nullptr;
+    FPrinter.Set(nullptr);
 }
 
 void TNQXCustomPrintTask::Destroying()
@@ -88,11 +86,7 @@ void TNQXCustomPrintTask::SetPrinter(TNQXPrinter* AValue)
     CheckNotPrepared();
     if (AValue == FPrinter)
         return;
-    if (FPrinter)
-        FPrinter->RemoveFreeNotification(this);
-    FPrinter = AValue;
-    if (FPrinter)
-        FPrinter->FreeNotification(this);
+    FPrinter.Set(AValue);
 }
 
 void TNQXCustomPrintTask::PreparePages()
@@ -133,10 +127,10 @@ void TNQXCustomPrintTask::Print()
 void TNQXCustomPrintTask::Notification(TComponent* AComponent, TOperation AOperation)
 {
     TNQXCustomComponent::Notification(AComponent, AOperation);
-    if (AOperation == opRemove && AComponent != nullptr && AComponent == FPrinter) {
+    if (FPrinter.Removed(AComponent, AOperation)) {
         if (FPagesPrepared)
             FinalizePages();
-        FPrinter = nullptr;
+        FPrinter.Forget();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/NQXPrintRenderer.h"
 #include "foundation/NQXCustomComponent.h"
 #include "foundation/NQXTypes.h"
+#include "platform/object/ComponentRef.h"
 
 #include <memory>
 
@@ -82,7 +83,7 @@ protected:
 
 private:
     bool FPagesPrepared = false;
-    TNQXPrinter* FPrinter = nullptr; // not owned
+    TComponentRef<TNQXPrinter> FPrinter{*this};
     std::unique_ptr<TRendererProxy> FRendererProxy;
     TComponentPtr<TNQXPrinter> FUtilPrinter;
 };
