@@ -96,7 +96,7 @@ void TNQXCustomPrintTask::PreparePages()
     FPrinter->PreparePages(FRendererProxy.get());
 }
 
-int TNQXCustomPrintTask::GetPagesCount()
+int TNQXCustomPrintTask::GetPagesCount() const
 {
     CheckPrinter();
     CheckPrepared();

@@ -41,7 +41,7 @@ public:
     void SetPrinter(TNQXPrinter* AValue);
 
     virtual void PreparePages();
-    virtual int GetPagesCount();
+    virtual int GetPagesCount() const;
     virtual void FinalizePages();
     bool PagesPrepared() const { return FPagesPrepared; }
     // Prints ACount pages from the zero-based AStart; without arguments, all.
