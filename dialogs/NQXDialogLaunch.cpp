@@ -7,6 +7,7 @@
 #include "engine/NQXPrinter.h"
 #include "engine/NQXPrinterHelper.h"
 #include "foundation/NQXPrintConst.h"
+#include "platform/object/UpdateScope.h"
 #include "preview/NQXPrintPreviewPanel.h"
 #include "preview/NQXPrintToolBar.h"
 #include "tasks/NQXCustomPrintTask.h"
@@ -39,32 +40,25 @@ TNQXPrintToolBar::TPrinterDialogHook PrinterDialogHook()
 bool TNQXPrinter::ExecPageSetupDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure)
 {
     CheckSysPrinter();
+    TUpdateScope update(*this);
+    // Made inside the batch, so it is gone before the batch's notice.
     TComponentPtr<TNQXPrintPageSetupDialog> dialog(new TNQXPrintPageSetupDialog(nullptr));
-    BeginUpdate();
-    bool result = false;
-    try {
-        dialog->SetPrinter(this);
-        dialog->SetMargins(Margins().MarginRect());
-        dialog->SetHeaderTemplate(&Header().Template());
-        dialog->SetFooterTemplate(&Footer().Template());
-        if (AConfigure)
-            AConfigure(dialog.get());
-        result = dialog->Execute();
-        if (result) {
-            // Paper, orientation and printer were applied by the dialog; their
-            // notice waits for the end of this batch.
-            AddChanges(ChangeKinds({pcPrinterSettings}));
-            Margins().SetMarginRect(dialog->Margins());
-            Header().SetTemplate(&dialog->HeaderTemplate());
-            Footer().SetTemplate(&dialog->FooterTemplate());
-        }
-    } catch (...) {
-        dialog.reset();
-        EndUpdate(true);
-        throw;
+    dialog->SetPrinter(this);
+    dialog->SetMargins(Margins().MarginRect());
+    dialog->SetHeaderTemplate(&Header().Template());
+    dialog->SetFooterTemplate(&Footer().Template());
+    if (AConfigure)
+        AConfigure(dialog.get());
+    const bool result = dialog->Execute();
+    if (result) {
+        // Paper, orientation and printer were applied by the dialog; their
+        // notice waits for the end of this batch.
+        AddChanges(ChangeKinds({pcPrinterSettings}));
+        Margins().SetMarginRect(dialog->Margins());
+        Header().SetTemplate(&dialog->HeaderTemplate());
+        Footer().SetTemplate(&dialog->FooterTemplate());
     }
     dialog.reset();
-    EndUpdate(true);
     return result;
 }
 
@@ -124,24 +118,15 @@ bool TNQXPrinter::ExecPrintDlg()
 bool TNQXPrinter::ExecPrintSetupDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure)
 {
     CheckSysPrinter();
-    BeginUpdate();
-    bool result = false;
-    TComponentPtr<TNQXPrinterSetupDialog> dialog;
-    try {
-        dialog.reset(new TNQXPrinterSetupDialog(nullptr));
-        dialog->SetPrinter(this);
-        if (AConfigure)
-            AConfigure(dialog.get());
-        result = dialog->Execute();
-        if (result)
-            UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
-    } catch (...) {
-        dialog.reset();
-        EndUpdate(true);
-        throw;
-    }
+    TUpdateScope update(*this);
+    TComponentPtr<TNQXPrinterSetupDialog> dialog(new TNQXPrinterSetupDialog(nullptr));
+    dialog->SetPrinter(this);
+    if (AConfigure)
+        AConfigure(dialog.get());
+    const bool result = dialog->Execute();
+    if (result)
+        UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
     dialog.reset();
-    EndUpdate(true);
     return result;
 }
 

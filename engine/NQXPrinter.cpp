@@ -6,6 +6,7 @@
 #include "foundation/NQXPrintConst.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/object/ClassInfo.h"
+#include "platform/object/UpdateScope.h"
 #include "platform/printer/Locale.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/MetafileCanvas.h"
@@ -328,18 +329,12 @@ void TNQXPrinter::SettingsChanged()
 {
     if (IsLoading())
         return; // rebuilt once when loading ends
-    BeginUpdate();
-    try {
-        FreePages();
-        UpdatePrintableArea();
-        RecalcPages();
-        AddChanges(ChangeKinds({pcPrintableArea}));
-        TNQXPrinterBase::SettingsChanged();
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    TUpdateScope update(*this);
+    FreePages();
+    UpdatePrintableArea();
+    RecalcPages();
+    AddChanges(ChangeKinds({pcPrintableArea}));
+    TNQXPrinterBase::SettingsChanged();
 }
 
 void TNQXPrinter::Loaded()
@@ -350,17 +345,11 @@ void TNQXPrinter::Loaded()
 
 void TNQXPrinter::PrinterInfoChanged(TNQXPrinterChangeKinds AChanges)
 {
-    BeginUpdate();
-    try {
-        AdaptMargins(AChanges);
-        UpdatePrintableArea();
-        FreePages();
-        RecalcPages();
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    TUpdateScope update(*this);
+    AdaptMargins(AChanges);
+    UpdatePrintableArea();
+    FreePages();
+    RecalcPages();
 }
 
 void TNQXPrinter::AdaptMargins(TNQXPrinterChangeKinds AChanges)

@@ -2,6 +2,7 @@
 
 #include "foundation/NQXPrintConst.h"
 #include "platform/object/ClassInfo.h"
+#include "platform/object/UpdateScope.h"
 #include "platform/printer/DevNames.h"
 #include "platform/printer/Locale.h"
 #include "platform/printer/Printer.h"
@@ -146,17 +147,11 @@ void TNQXPrinterBase::UpdatePrintableArea()
 
 void TNQXPrinterBase::UpdatePrinterInfo(TNQXPrinterChangeKinds AChanges)
 {
-    BeginUpdate();
-    try {
-        ReadPrinterInfo();
-        PrinterInfoChanged(AChanges);
-        UpdatePrintableArea();
-        AddChanges(AChanges);
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    TUpdateScope update(*this);
+    ReadPrinterInfo();
+    PrinterInfoChanged(AChanges);
+    UpdatePrintableArea();
+    AddChanges(AChanges);
 }
 
 void TNQXPrinterBase::PrinterInfoChanged(TNQXPrinterChangeKinds) {}
@@ -196,16 +191,10 @@ void TNQXPrinterBase::SetUnits(TNQXMeasureUnits AValue)
     if (AValue == FUnits)
         return;
     CheckUnits(AValue);
-    BeginUpdate();
-    try {
-        FUnits = AValue;
-        FRealUnits = ResolveUnits(FUnits, FPrinterInfo.SystemUnits);
-        UpdatePrinterInfo(ChangeKinds({pcUnits}));
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    TUpdateScope update(*this);
+    FUnits = AValue;
+    FRealUnits = ResolveUnits(FUnits, FPrinterInfo.SystemUnits);
+    UpdatePrinterInfo(ChangeKinds({pcUnits}));
 }
 
 void TNQXPrinterBase::SetTitle(const QString& AValue)
@@ -312,16 +301,10 @@ void TNQXPrinterBase::GetPrinter(QByteArray& ADevMode, QByteArray& ADevNames) co
 void TNQXPrinterBase::SetPrinter(const QByteArray& ADevMode, const QByteArray& ADevNames)
 {
     CheckSysPrinter();
-    BeginUpdate();
-    try {
-        const TDevNames names = ReadDevNames(ADevNames);
-        FSysPrinter->SetPrinter(names.Device, names.Driver, names.Output, ADevMode);
-        UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    TUpdateScope update(*this);
+    const TDevNames names = ReadDevNames(ADevNames);
+    FSysPrinter->SetPrinter(names.Device, names.Driver, names.Output, ADevMode);
+    UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
 }
 
 const TClassInfo& TNQXPrinterBase::StaticClassInfo()

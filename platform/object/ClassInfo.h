@@ -3,6 +3,8 @@
 // factory so the reader can create them by class name.
 #pragma once
 
+#include "platform/object/Exception.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace printvane {
@@ -169,7 +170,7 @@ TPropInfo Reference(const QString& AName, C* (T::*AGet)() const, void (T::*ASet)
     p.SetReference = [ASet, AName](TPersistent& o, TComponent* c) {
         C* typed = c ? dynamic_cast<C*>(c) : nullptr;
         if (c && !typed)
-            throw std::invalid_argument("component of the wrong class");
+            throw EComponentError(QStringLiteral("component of the wrong class"));
         (static_cast<T&>(o).*ASet)(typed);
     };
     return p;

@@ -1,3 +1,4 @@
+#include "../support/PrinterOnCups.h"
 #include "../support/TestSupport.h"
 #include "EngineTestSupport.h"
 
@@ -48,20 +49,7 @@ struct OfflinePrinter : ::testing::Test {
 };
 
 // A printer on the CUPS PDF queue.
-struct PipelineOnCups : ::testing::Test {
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("PRINTVANE_CUPS_PRINTER"))
-            GTEST_SKIP() << "no CUPS printer (run as root through ./run test)";
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        Printer = std::make_unique<TNQXPrinter>(nullptr);
-        ASSERT_TRUE(Printer->IsSysPrinterValid());
-    }
-    void TearDown() override
-    {
-        Printer.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+struct PipelineOnCups : testsupport::PrinterOnCups {
     void UseDemoTemplates()
     {
         const TStringList header(DemoHeaderRtf());
@@ -69,7 +57,6 @@ struct PipelineOnCups : ::testing::Test {
         Printer->Header().SetTemplate(&header);
         Printer->Footer().SetTemplate(&footer);
     }
-    std::unique_ptr<TNQXPrinter> Printer;
     TRecordingRenderer Renderer;
 };
 

@@ -1,6 +1,7 @@
 // The preview window run through the printer's and the tasks' launch
 // operations; screenshots of a three-page document. The runs need the CUPS
 // PDF printer (pages are prepared on a usable system printer).
+#include "../support/PrinterOnCups.h"
 #include "../support/TestSupport.h"
 #include "PreviewTestSupport.h"
 
@@ -28,18 +29,9 @@
 #include <memory>
 
 using namespace printvane;
+using testsupport::ErrorText;
 
 namespace {
-
-QString ErrorText(const std::function<void()>& AOp)
-{
-    try {
-        AOp();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 // Three pages, each a title and a block of lines in the content area.
 class TThreePages : public TNQXPrintRendererBase {
@@ -147,22 +139,7 @@ TEST(PreviewDialog, FindBoxOnlyWhenAskedAndItKeepsTheWindowOpen)
     printer.FinalizePages();
 }
 
-struct PreviewOnCups : ::testing::Test {
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("PRINTVANE_CUPS_PRINTER"))
-            GTEST_SKIP() << "no CUPS printer (run as root through ./run test)";
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        Printer = std::make_unique<TNQXPrinter>(nullptr);
-        ASSERT_TRUE(Printer->IsSysPrinterValid());
-    }
-    void TearDown() override
-    {
-        if (Printer && Printer->PagesPrepared())
-            Printer->FinalizePages();
-        Printer.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+struct PreviewOnCups : testsupport::PrinterOnCups {
     void SetPaper(QPageSize::PageSizeId ASize, bool ALandscape)
     {
         TDeviceMode mode = Printer->GetSysPrinter().DeviceMode();
@@ -171,7 +148,6 @@ struct PreviewOnCups : ::testing::Test {
         Printer->GetSysPrinter().SetDeviceMode(mode);
         Printer->UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
     }
-    std::unique_ptr<TNQXPrinter> Printer;
     TThreePages Renderer;
 };
 

@@ -1,5 +1,6 @@
 // The preview panel driven by key and wheel events on its paint surface, over
 // a helper with a fixed number of A4 pages.
+#include "../support/TestSupport.h"
 #include "PreviewTestSupport.h"
 
 #include "foundation/NQXPrintConst.h"
@@ -15,18 +16,9 @@
 #include <memory>
 
 using namespace printvane;
+using testsupport::ErrorText;
 
 namespace {
-
-QString ErrorText(const std::function<void()>& AOp)
-{
-    try {
-        AOp();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 struct PreviewPanel : ::testing::Test {
     void Open(int APages, QSize ASize = QSize(600, 400))

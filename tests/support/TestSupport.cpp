@@ -52,6 +52,7 @@ QString ErrorText(const std::function<void()>& AOp)
 
 QString WaitForCupsPdf(const QString& ADir, const QString& ATitle)
 {
+    const QString queue = qEnvironmentVariable("PRINTVANE_CUPS_PRINTER");
     QElapsedTimer clock;
     clock.start();
     qint64 lastSize = -1;
@@ -60,9 +61,13 @@ QString WaitForCupsPdf(const QString& ADir, const QString& ATitle)
         const QFileInfoList found = QDir(ADir).entryInfoList({ATitle + QStringLiteral("*.pdf")}, QDir::Files);
         if (!found.isEmpty()) {
             const QFileInfo& file = found.first();
+            const bool queueIdle = queue.isEmpty() || !HaveTool(QStringLiteral("lpstat")) ||
+                RunTool(QStringLiteral("lpstat"), {"-W", "not-completed", "-o", queue}).trimmed().isEmpty();
             stableRounds = file.size() == lastSize && file.size() > 0 ? stableRounds + 1 : 0;
             lastSize = file.size();
-            if (stableRounds >= 3)
+            // The queue may stay busy with other jobs; a file that stopped
+            // growing for a few seconds is complete too.
+            if ((queueIdle && stableRounds >= 1) || stableRounds >= 15)
                 return file.absoluteFilePath();
         }
         QThread::msleep(200);

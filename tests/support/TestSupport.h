@@ -24,7 +24,9 @@ QString ErrorText(const std::function<void()>& AOp);
 
 // Waits (up to 90 s) until cups-pdf has written the job titled ATitle into
 // ADir (files are named after the title, then "-job_<id>.pdf") and the file
-// has stopped growing; returns its path, empty on time-out.
+// has stopped growing (and the PRINTVANE_CUPS_PRINTER queue has no job left,
+// or the file has not grown for three seconds); returns its path, empty on
+// time-out.
 QString WaitForCupsPdf(const QString& ADir, const QString& ATitle);
 
 // A title no earlier job used, safe as a cups-pdf file name.

@@ -1,3 +1,4 @@
+#include "../support/PrinterOnCups.h"
 #include "../support/TestSupport.h"
 
 #include "engine/NQXPageMargins.h"
@@ -48,17 +49,13 @@ protected:
     }
 };
 
-struct TaskOnCups : ::testing::Test {
+struct TaskOnCups : testsupport::PrinterOnCups {
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("PRINTVANE_CUPS_PRINTER"))
-            GTEST_SKIP() << "no CUPS printer (run as root through ./run test)";
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        Printer.reset(new TNQXPrinter(nullptr));
-        Task.SetPrinter(Printer.get());
+        PrinterOnCups::SetUp();
+        if (Ready())
+            Task.SetPrinter(Printer.get());
     }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
-    TComponentPtr<TNQXPrinter> Printer;
     TRecordingTask Task{nullptr};
 };
 

@@ -104,8 +104,23 @@ private:
     TGadget* FPeer = nullptr;
 };
 
+// A component a TGadget's Peer cannot point at.
+class TStranger : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    static const TClassInfo& StaticClassInfo()
+    {
+        static const TClassInfo info{QStringLiteral("TStranger"), &TComponent::StaticClassInfo(), {},
+                                     [](TComponent* AOwner) -> TComponent* { return new TStranger(AOwner); }};
+        return info;
+    }
+    const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+};
+
 const bool kRegistered = [] {
     RegisterClass(TGadget::StaticClassInfo());
+    RegisterClass(TStranger::StaticClassInfo());
     return true;
 }();
 
@@ -230,6 +245,8 @@ TEST(StoredData, MalformedTextRaisesNamingLineAndPropertyAndLeaksNothing)
          "C.Peer at line 3: no component named Nobody"},
         {"unterminated string", "object F: TGadget\n  Title = 'abc\nend\n", "unterminated string"},
         {"wrong root class", "object F: TComponent\nend\n", "does not match"},
+        {"reference of the wrong class", "object F: TGadget\n  Peer = C\n  object C: TStranger\n  end\nend\n",
+         "F.Peer at line 2: component of the wrong class"},
     };
     for (const Case& c : cases) {
         TGadget root(nullptr);
@@ -256,4 +273,16 @@ TEST(StoredData, ReadingIntoAnExistingComponentReusesIt)
     EXPECT_EQ(root.ComponentCount(), 1);
     EXPECT_EQ(existing->Count(), 42);
     EXPECT_EQ(existing->Title(), QStringLiteral("ab\tc"));
+}
+
+TEST(StoredData, ReferenceToAComponentOfTheWrongClassIsAComponentError)
+{
+    TGadget gadget(nullptr);
+    TStranger other(nullptr);
+    const TPropInfo* peer = TGadget::StaticClassInfo().FindProperty(QStringLiteral("Peer"));
+    ASSERT_NE(peer, nullptr);
+    EXPECT_THROW(peer->SetReference(gadget, &other), EComponentError);
+    EXPECT_EQ(gadget.Peer(), nullptr);
+    peer->SetReference(gadget, &gadget);
+    EXPECT_EQ(gadget.Peer(), &gadget);
 }

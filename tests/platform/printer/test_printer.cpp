@@ -6,16 +6,10 @@
 
 #include "../../support/TestSupport.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -26,6 +20,8 @@ using namespace printvane;
 
 using testsupport::HaveTool;
 using testsupport::RunTool;
+using testsupport::UniqueJobTitle;
+using testsupport::WaitForCupsPdf;
 
 namespace {
 
@@ -269,41 +265,6 @@ protected:
         FPrinter.SetPrinterIndex(FIndex);
     }
 
-    // Waits until cups-pdf has written the job titled ATitle; its files are
-    // named after the title (unsafe characters replaced), then "-job_<id>".
-    QString WaitForPdf(const QString& ATitle)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastSize = -1;
-        int stableRounds = 0;
-        while (clock.elapsed() < 90000) {
-            const QFileInfoList found =
-                QDir(FPdfDir).entryInfoList({ATitle + QStringLiteral("*.pdf")}, QDir::Files);
-            if (!found.isEmpty()) {
-                const QFileInfo& file = found.first();
-                const bool queueIdle = !HaveTool(QStringLiteral("lpstat")) ||
-                    RunTool(QStringLiteral("lpstat"), {"-W", "not-completed", "-o", FQueue}).trimmed().isEmpty();
-                stableRounds = file.size() == lastSize && file.size() > 0 ? stableRounds + 1 : 0;
-                lastSize = file.size();
-                // The queue may stay busy with other jobs; a file that stopped
-                // growing for a few seconds is complete too.
-                if ((queueIdle && stableRounds >= 1) || stableRounds >= 15)
-                    return file.absoluteFilePath();
-            }
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
-    static QString UniqueTitle(const char* AWhat)
-    {
-        return QStringLiteral("printvane_%1_%2_%3x")
-            .arg(QLatin1String(AWhat))
-            .arg(QCoreApplication::applicationPid())
-            .arg(QDateTime::currentMSecsSinceEpoch());
-    }
-
     TPrinter FPrinter;
     QString FQueue;
     QString FPdfDir;
@@ -429,7 +390,7 @@ TEST_F(CupsPrinter, PrintsTwoPagesToPdf)
         m.Landscape = false;
         return m;
     }());
-    const QString title = UniqueTitle("two_pages");
+    const QString title = UniqueJobTitle("two_pages");
     FPrinter.SetTitle(title);
     const int dpi = FPrinter.GetDeviceCaps(TDeviceCap::LogPixelsX);
 
@@ -453,7 +414,7 @@ TEST_F(CupsPrinter, PrintsTwoPagesToPdf)
     EXPECT_THROW(FPrinter.NewPage(), EPrinter);
     EXPECT_THROW(FPrinter.Canvas(), EPrinter);
 
-    const QString pdf = WaitForPdf(title);
+    const QString pdf = WaitForCupsPdf(FPdfDir, title);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF titled " << title.toStdString() << " in " << FPdfDir.toStdString();
     int rc = -1;
     const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, &rc));
