@@ -18,24 +18,27 @@ namespace {
 
 constexpr const char* kUnit = "NQXPrinter";
 
+} // namespace
+
+namespace detail {
+
 // The preview toolbar reaches the dialogs through the printer's helper.
-const bool kHookSet = [] {
-    TNQXPrintToolBar::SetPrinterDialogHook([](TNQXPrintToolBarItem AItem, TNQXPrinterHelper& AHelper) {
+TNQXPrintToolBar::TPrinterDialogHook PrinterDialogHook()
+{
+    return [](TNQXPrintToolBarItem AItem, TNQXPrinterHelper& AHelper) {
         switch (AItem) {
         case tbPrint: AHelper.ExecPrintDlg(); break;
         case tbPrintSetup: AHelper.ExecPrintSetupDlg(); break;
         case tbPageSettings: AHelper.ExecPageSetupDlg(); break;
         default: break;
         }
-    });
-    return true;
-}();
+    };
+}
 
-} // namespace
+} // namespace detail
 
 bool TNQXPrinter::ExecPageSetupDlg(const std::function<void(TNQXPrintBaseDialog*)>& AConfigure)
 {
-    (void)kHookSet;
     CheckSysPrinter();
     TUpdateScope update(*this);
     // Made inside the batch, so it is gone before the batch's notice.

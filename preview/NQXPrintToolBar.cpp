@@ -26,6 +26,11 @@
 
 namespace printvane {
 
+namespace detail {
+// Defined with the dialogs, in the suite's top layer.
+TNQXPrintToolBar::TPrinterDialogHook PrinterDialogHook();
+} // namespace detail
+
 namespace {
 
 constexpr const char* kUnit = "NQXPrintToolBar";
@@ -64,7 +69,8 @@ int MulDivRound(int AValue, int AMultiplier, int ADivider)
 
 TNQXPrintToolBar::TPrinterDialogHook& DialogHook()
 {
-    static TNQXPrintToolBar::TPrinterDialogHook hook;
+    // Set here, not by the dialogs' own initialiser, which a static link may drop.
+    static TNQXPrintToolBar::TPrinterDialogHook hook = detail::PrinterDialogHook();
     return hook;
 }
 

@@ -113,7 +113,7 @@ TEST_F(PreviewBars, EnabledStatesFollowThePage)
         EXPECT_EQ(ToolBar->PageSpin()->Text(), QString::number(c.Page + 1));
     }
     EXPECT_TRUE(Enabled(tbZoomIn) && Enabled(tbZoomOut) && Enabled(tbSave));
-    // The printer dialogs set their hook when the library loads.
+    // The printer dialogs give their hook on the toolbar's first use.
     EXPECT_TRUE(bool(TNQXPrintToolBar::PrinterDialogHook()));
     EXPECT_TRUE(Enabled(tbPrint) && Enabled(tbPrintSetup) && Enabled(tbPageSettings));
     Click(tbTwoPages);
