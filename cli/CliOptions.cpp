@@ -144,16 +144,16 @@ T Choice(const QString& AOption, const QString& AValue, const std::map<QString, 
 
 using TSetter = std::function<void(TCliOptions&, const QString& AName, const QString& AValue)>;
 
-struct TOptionSpec {
+struct TOptionEntry {
     QString Long;
     QChar Short; // null when the option has no short form
     bool TakesValue;
     TSetter Set;
 };
 
-const std::vector<TOptionSpec>& Specs()
+const std::vector<TOptionEntry>& OptionTable()
 {
-    static const std::vector<TOptionSpec> specs = {
+    static const std::vector<TOptionEntry> table = {
         {"output", u'o', true, [](TCliOptions& o, const QString&, const QString& v) { o.OutputFile = v; }},
         {"pages", QChar(), true, [](TCliOptions& o, const QString&, const QString& v) { ParsePages(v, o); }},
         {"copies", QChar(), true,
@@ -198,20 +198,20 @@ const std::vector<TOptionSpec>& Specs()
         {"help", u'h', false, [](TCliOptions& o, const QString&, const QString&) { o.Help = true; }},
         {"version", QChar(), false, [](TCliOptions& o, const QString&, const QString&) { o.Version = true; }},
     };
-    return specs;
+    return table;
 }
 
-const TOptionSpec* FindLong(const QString& AName)
+const TOptionEntry* FindLong(const QString& AName)
 {
-    for (const TOptionSpec& s : Specs())
+    for (const TOptionEntry& s : OptionTable())
         if (s.Long == AName)
             return &s;
     return nullptr;
 }
 
-const TOptionSpec* FindShort(QChar AName)
+const TOptionEntry* FindShort(QChar AName)
 {
-    for (const TOptionSpec& s : Specs())
+    for (const TOptionEntry& s : OptionTable())
         if (!s.Short.isNull() && s.Short == AName)
             return &s;
     return nullptr;
@@ -226,10 +226,10 @@ bool LooksLikeOption(const QString& AArg)
 bool ValueFollows(const QString& AArg)
 {
     if (AArg.startsWith(QLatin1String("--"))) {
-        const TOptionSpec* entry = AArg.contains(u'=') ? nullptr : FindLong(AArg.mid(2));
+        const TOptionEntry* entry = AArg.contains(u'=') ? nullptr : FindLong(AArg.mid(2));
         return entry && entry->TakesValue;
     }
-    const TOptionSpec* entry = AArg.size() == 2 ? FindShort(AArg.at(1)) : nullptr;
+    const TOptionEntry* entry = AArg.size() == 2 ? FindShort(AArg.at(1)) : nullptr;
     return entry && entry->TakesValue;
 }
 
@@ -291,11 +291,11 @@ TCliOptions ParseCommandLine(const QStringList& AArgs)
     QCommandLineParser parser;
     // Our own help and version options: the parser's standard ones add -v,
     // -? and --help-all, and print its own help in place of ours.
-    for (const TOptionSpec& spec : Specs()) {
-        QStringList names{spec.Long};
-        if (!spec.Short.isNull())
-            names.prepend(QString(spec.Short));
-        parser.addOption(QCommandLineOption(names, QString(), spec.TakesValue ? QStringLiteral("value") : QString()));
+    for (const TOptionEntry& entry : OptionTable()) {
+        QStringList names{entry.Long};
+        if (!entry.Short.isNull())
+            names.prepend(QString(entry.Short));
+        parser.addOption(QCommandLineOption(names, QString(), entry.TakesValue ? QStringLiteral("value") : QString()));
     }
     parser.addOption(QCommandLineOption({QStringLiteral("P"), kPrinterOption}, QString(), QStringLiteral("name")));
     // The first word stands for the program's name.
@@ -303,9 +303,9 @@ TCliOptions ParseCommandLine(const QStringList& AArgs)
         throw TCliError(parser.errorText());
 
     TCliOptions options;
-    for (const TOptionSpec& spec : Specs())
-        if (parser.isSet(spec.Long))
-            spec.Set(options, QStringLiteral("--") + spec.Long, parser.value(spec.Long));
+    for (const TOptionEntry& entry : OptionTable())
+        if (parser.isSet(entry.Long))
+            entry.Set(options, QStringLiteral("--") + entry.Long, parser.value(entry.Long));
     if (parser.isSet(kPrinterOption)) {
         options.Print = true;
         options.PrinterName = parser.value(kPrinterOption);
