@@ -108,21 +108,23 @@ struct stat CheckInput(const TInputFile& AFile, const QString& AShown)
     return info;
 }
 
-// Reads AFile ("-": standard input) whole, refusing more than kMaxInputBytes.
-// AHeadCheck sees the first block (or all of a shorter input) before the
-// rest is read and may raise.
-QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
+// Reads AFile ("-": standard input) block by block, refusing more than
+// kMaxInputBytes. AOpened sees what the system says of the file before any
+// of it is read; AHeadCheck sees the first kHeadBytes (or all of a shorter
+// input) before any byte reaches ABytes, and may raise; ABytes then gets
+// every byte in order, the head's first.
+void ReadBlocks(const QString& AFile, const QString& AShown, const std::function<void(const struct stat&)>& AOpened,
+                const std::function<void(const QByteArray&)>& AHeadCheck, const std::function<void(QByteArrayView)>& ABytes)
 {
     const TInputFile file(AFile);
-    const struct stat info = CheckInput(file, AShown);
+    AOpened(CheckInput(file, AShown));
 
-    QByteArray bytes;
-    if (S_ISREG(info.st_mode))
-        bytes.reserve(qsizetype(info.st_size));
+    QByteArray head;
     bool headChecked = false;
-    char block[kHeadBytes];
+    qint64 total = 0;
+    std::vector<char> block(size_t(kHeadBytes) * 4);
     for (;;) {
-        const ssize_t n = ::read(file.Fd(), block, sizeof block);
+        const ssize_t n = ::read(file.Fd(), block.data(), block.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -130,16 +132,39 @@ QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::funct
         }
         if (n == 0)
             break;
-        if (bytes.size() + n > kMaxInputBytes)
+        total += n;
+        if (total > kMaxInputBytes)
             throw TCliError(TooLarge(AShown));
-        bytes.append(block, n);
-        if (!headChecked && bytes.size() >= kHeadBytes) {
+        QByteArrayView bytes(block.data(), n);
+        if (!headChecked) {
+            const qsizetype wanted = std::min<qsizetype>(kHeadBytes - head.size(), bytes.size());
+            head.append(bytes.data(), wanted);
+            if (head.size() < kHeadBytes)
+                continue; // the head is checked once whole
             headChecked = true;
-            AHeadCheck(bytes.left(kHeadBytes));
+            AHeadCheck(head);
+            ABytes(head);
+            bytes = bytes.sliced(wanted);
         }
+        ABytes(bytes);
     }
-    if (!headChecked)
-        AHeadCheck(bytes);
+    if (!headChecked) {
+        AHeadCheck(head);
+        ABytes(head);
+    }
+}
+
+// Reads AFile whole, as ReadBlocks does.
+QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
+{
+    QByteArray bytes;
+    ReadBlocks(
+        AFile, AShown,
+        [&](const struct stat& AInfo) {
+            if (S_ISREG(AInfo.st_mode))
+                bytes.reserve(qsizetype(AInfo.st_size));
+        },
+        AHeadCheck, [&](QByteArrayView ABytes) { bytes.append(ABytes.data(), ABytes.size()); });
     return bytes;
 }
 
@@ -207,59 +232,29 @@ private:
     bool FLatin1 = false;
 };
 
-// Reads AFile as ReadAll does, decoding as it goes; UTF-16 (by its mark) is
-// read whole, then decoded.
+// Reads AFile as ReadBlocks does, decoding as it goes; UTF-16 (by its mark)
+// is read whole, then decoded.
 QString ReadText(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
 {
-    const TInputFile file(AFile);
-    const struct stat info = CheckInput(file, AShown);
-
     TUtf8Text text;
-    if (S_ISREG(info.st_mode))
-        text.Reserve(qsizetype(info.st_size));
-    QByteArray head;   // the first block, for the check
-    QByteArray utf16;  // all of a UTF-16 input
-    bool decided = false;
+    QByteArray utf16; // all of a UTF-16 input
     bool isUtf16 = false;
-    qint64 total = 0;
-    std::vector<char> block(size_t(kHeadBytes) * 4);
-    const auto take = [&](QByteArrayView ABytes) {
-        if (isUtf16)
-            utf16.append(ABytes.data(), ABytes.size());
-        else
-            text.Add(ABytes);
-    };
-    for (;;) {
-        const ssize_t n = ::read(file.Fd(), block.data(), block.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw TCliError(QCoreApplication::translate("printvane", "cannot read %1: %2").arg(AShown, SystemReason(errno)));
-        }
-        if (n == 0)
-            break;
-        total += n;
-        if (total > kMaxInputBytes)
-            throw TCliError(TooLarge(AShown));
-        QByteArrayView bytes(block.data(), n);
-        if (!decided) {
-            const qsizetype wanted = std::min<qsizetype>(kHeadBytes - head.size(), bytes.size());
-            head.append(bytes.data(), wanted);
-            if (head.size() < kHeadBytes)
-                continue; // the head is taken once whole
-            decided = true;
-            AHeadCheck(head);
-            isUtf16 = IsUtf16(head);
-            take(head);
-            bytes = bytes.sliced(wanted);
-        }
-        take(bytes);
-    }
-    if (!decided) {
-        AHeadCheck(head);
-        isUtf16 = IsUtf16(head);
-        take(head);
-    }
+    ReadBlocks(
+        AFile, AShown,
+        [&](const struct stat& AInfo) {
+            if (S_ISREG(AInfo.st_mode))
+                text.Reserve(qsizetype(AInfo.st_size));
+        },
+        [&](const QByteArray& AHead) {
+            AHeadCheck(AHead);
+            isUtf16 = IsUtf16(AHead);
+        },
+        [&](QByteArrayView ABytes) {
+            if (isUtf16)
+                utf16.append(ABytes.data(), ABytes.size());
+            else
+                text.Add(ABytes);
+        });
     return isUtf16 ? DecodeInputText(utf16) : text.Finish();
 }
 
