@@ -15,6 +15,8 @@ using namespace printvane;
 struct TLoadedInput {
     TInputType Type = TInputType::Text; // never Auto
     QString Text;                       // Text: the text; Rtf: the source (lines split by the task)
+    QByteArray Latin1Text;              // Text with TextIsLatin1: the text, a byte a character
+    bool TextIsLatin1 = false;
     std::vector<QStringList> Rows;      // Csv, Tsv: the first row is the header row
     QString Name;                       // the file's name, "stdin" for standard input
 };

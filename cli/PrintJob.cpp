@@ -330,23 +330,45 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
             FLineLengths.push_back(longest);
         }
     } else if (!FIsRtf) {
-        // Lines as the task splits them: at CR LF, LF or CR.
-        const QStringView text(AInput.Text);
-        qsizetype length = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (c == u'\r' || c == u'\n') {
-                FLineLengths.push_back(length);
-                length = 0;
-                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                    ++i;
-                continue;
-            }
-            length += c == u'\t' ? qsizetype(FTabSize) : 1;
-        }
-        if (length > 0)
-            FLineLengths.push_back(length);
+        if (AInput.TextIsLatin1)
+            MeasureLines(QByteArrayView(AInput.Latin1Text));
+        else
+            MeasureLines(QStringView(AInput.Text));
     }
+}
+
+namespace {
+
+char16_t CodeOf(QChar AChar)
+{
+    return AChar.unicode();
+}
+
+char16_t CodeOf(char AChar)
+{
+    return static_cast<unsigned char>(AChar);
+}
+
+} // namespace
+
+template <class TText>
+void TPrintJob::MeasureLines(TText AText)
+{
+    // Lines as the task splits them: at CR LF, LF or CR.
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = CodeOf(AText[i]);
+        if (c == u'\r' || c == u'\n') {
+            FLineLengths.push_back(length);
+            length = 0;
+            if (c == u'\r' && i + 1 < AText.size() && CodeOf(AText[i + 1]) == u'\n')
+                ++i;
+            continue;
+        }
+        length += c == u'\t' ? qsizetype(FTabSize) : 1;
+    }
+    if (length > 0)
+        FLineLengths.push_back(length);
 }
 
 TPrintJob::~TPrintJob()
@@ -418,7 +440,10 @@ void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& 
 {
     TComponentPtr<TNQXStringsPrintTask> task(new TNQXStringsPrintTask(nullptr));
     // The task's lines are stretches of the one text, shared.
-    task->Lines().SetText(AInput.Text);
+    if (AInput.TextIsLatin1)
+        task->Lines().SetLatin1Text(AInput.Latin1Text);
+    else
+        task->Lines().SetText(AInput.Text);
     ApplyText(task->FormatOptions(), AOptions, FFont);
     task->FormatOptions().SetIsRTF(AInput.Type == TInputType::Rtf);
     FTask.reset(task.release());

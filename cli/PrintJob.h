@@ -52,6 +52,8 @@ private:
     void CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInput);
     void WarnOfMissingFamily() const;
     void MeasureInput(const TLoadedInput& AInput);
+    template <class TText>
+    void MeasureLines(TText AText);
     void CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput);
     // Columns as wide as their text needs, within the body; a note on
     // standard error when cells must wrap.

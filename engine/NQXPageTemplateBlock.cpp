@@ -224,6 +224,10 @@ TNQXPageTemplateBlock::TNQXPageTemplateBlock(TNQXPrinterBase* APrinter)
     FSaveRichEdit = std::make_unique<TNQXRichTextControl>();
     FRichEdit = std::make_unique<TNQXRichTextControl>();
     FTemplProxy = std::make_unique<TTemplStringsProxy>(*FSaveRichEdit);
+    // The working control is public: an edit made there is no longer what
+    // the fields filled in.
+    QObject::connect(&FRichEdit->Document(), &QTextDocument::contentsChanged, FRichEdit.get(),
+                     [edits = FWorkEdits] { ++*edits; });
 }
 
 TNQXPageTemplateBlock::~TNQXPageTemplateBlock() = default;
@@ -289,8 +293,18 @@ QByteArray TNQXPageTemplateBlock::FilledSource() const
 
 void TNQXPageTemplateBlock::ApplyVars()
 {
-    FRichEdit->Document().clear();
-    FRichEdit->LoadFromBytes(FilledSource());
+    // Pages whose fields fill the template alike (a footer without [Page])
+    // reuse the document read for the last one.
+    QByteArray filled = FilledSource();
+    QTextDocument& work = FRichEdit->Document();
+    if (FApplied && filled == FAppliedSource && *FWorkEdits == FAppliedEdits)
+        return;
+    FApplied = false;
+    work.clear();
+    FRichEdit->LoadFromBytes(filled);
+    FAppliedSource = std::move(filled);
+    FAppliedEdits = *FWorkEdits;
+    FApplied = true;
 }
 
 int TNQXPageTemplateBlock::PixelsToTwipsX(int APixels) const

@@ -8,6 +8,7 @@
 
 #include "platform/object/Strings.h"
 
+#include <QByteArray>
 #include <QRect>
 
 #include <memory>
@@ -99,6 +100,11 @@ private:
     std::unique_ptr<TNQXRichTextControl> FRichEdit;
     bool FVisible = true;
     std::unique_ptr<TTemplStringsProxy> FTemplProxy;
+    // What the working control was last loaded with, and its state then.
+    QByteArray FAppliedSource;
+    std::shared_ptr<quint64> FWorkEdits = std::make_shared<quint64>(0);
+    quint64 FAppliedEdits = 0;
+    bool FApplied = false;
 };
 
 // Text for a field value inside RTF source: backslashes and braces escaped,
