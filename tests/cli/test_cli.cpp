@@ -385,7 +385,7 @@ TEST_F(Cli, CompactTextKeepsEveryLineWhereverItsBlocksEnd)
         const TRun json = RunCli({"--layout-json", "--no-header", "--no-footer", Path("in.txt")});
         ASSERT_EQ(json.Exit, 0) << c.Name << ": " << json.Err.toStdString();
         QStringList lines = LayoutLines(json.Out);
-        const QStringList expected = SplitLines(c.Text);
+        const QStringList expected = printvane::SplitLines(c.Text);
         if (lines.size() == expected.size() + 1 && lines.last().isEmpty())
             lines.removeLast(); // the final line break's empty line
         ASSERT_EQ(lines.size(), expected.size()) << c.Name;
