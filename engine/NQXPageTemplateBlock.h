@@ -9,6 +9,7 @@
 #include "platform/object/Strings.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QRect>
 
 #include <memory>
@@ -105,6 +106,12 @@ private:
     std::shared_ptr<quint64> FWorkEdits = std::make_shared<quint64>(0);
     quint64 FAppliedEdits = 0;
     bool FApplied = false;
+    // The template's source as FilledSource reads it, and its state then.
+    std::shared_ptr<quint64> FSaveEdits = std::make_shared<quint64>(0);
+    mutable QString FTemplateSource;
+    mutable quint64 FTemplateSourceEdits = 0;
+    mutable QFont FTemplateSourceFont;
+    mutable bool FTemplateSourceKept = false;
 };
 
 // Text for a field value inside RTF source: backslashes and braces escaped,

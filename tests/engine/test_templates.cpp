@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,8 @@ TEST_F(Templates, AlikeFilledPagesDrawAsIfEachWereTheFirst)
     header.SetTemplate(&other);
     HeaderDrawing(header, page1);
     EXPECT_EQ(header.WorkControl().PlainText(), QStringLiteral("Other 1"));
+    // Nor the template before an edit made straight in its control.
+    QTextCursor(&header.SaveControl().Document()).insertText(QStringLiteral("New "));
+    HeaderDrawing(header, page1);
+    EXPECT_EQ(header.WorkControl().PlainText(), QStringLiteral("New Other 1"));
 }
