@@ -9,6 +9,10 @@
 #include <QBuffer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
+
+#include <optional>
+#include <vector>
 
 namespace printvane {
 
@@ -213,6 +217,224 @@ QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const
     return out;
 }
 
+
+// --- refilling fields in place ------------------------------------------------
+
+namespace {
+
+struct TFieldAt {
+    int Position = 0;
+    int Name = 0; // index into the field names
+};
+
+// Field names found left to right, the first name that matches at a place
+// taken, letters compared without regard to case.
+std::vector<TFieldAt> FindFields(QStringView AText, const QStringList& ANames)
+{
+    std::vector<TFieldAt> found;
+    for (qsizetype i = 0; i < AText.size();) {
+        int match = -1;
+        for (int n = 0; n < ANames.size(); ++n)
+            if (AText.mid(i, ANames[n].size()).compare(ANames[n], Qt::CaseInsensitive) == 0) {
+                match = n;
+                break;
+            }
+        if (match < 0) {
+            ++i;
+            continue;
+        }
+        found.push_back({int(i), match});
+        i += ANames[match].size();
+    }
+    return found;
+}
+
+// One document position: its character (U+2029 ends a paragraph), the
+// character format (a paragraph end's is the paragraph's own) and the
+// paragraph's format.
+struct TDocChar {
+    QChar Char;
+    QTextFormat Format;
+    QTextFormat BlockFormat;
+    bool operator==(const TDocChar& AOther) const
+    {
+        return Char == AOther.Char && Format == AOther.Format && BlockFormat == AOther.BlockFormat;
+    }
+};
+
+// Every position of a document of plain paragraphs; none for one with
+// tables, frames or objects, which are never refilled.
+std::optional<std::vector<TDocChar>> DocChars(const QTextDocument& ADocument)
+{
+    if (!ADocument.rootFrame()->childFrames().isEmpty())
+        return std::nullopt;
+    std::vector<TDocChar> chars;
+    chars.reserve(ADocument.characterCount());
+    for (QTextBlock block = ADocument.begin(); block.isValid(); block = block.next()) {
+        const QTextFormat blockFormat = block.blockFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            const QTextFormat format = fragment.charFormat();
+            for (QChar c : text) {
+                if (c.unicode() == 0xFFFC || c == QChar::ParagraphSeparator)
+                    return std::nullopt;
+                chars.push_back({c, format, blockFormat});
+            }
+        }
+        chars.push_back({QChar::ParagraphSeparator, block.charFormat(), blockFormat});
+    }
+    if (int(chars.size()) != ADocument.characterCount())
+        return std::nullopt;
+    return chars;
+}
+
+// The source's fixed pieces around the fields with AValues (escaped) in them.
+QString Compose(const std::vector<QString>& APieces, const std::vector<QString>& AEscapedValues)
+{
+    QString out = APieces.front();
+    for (size_t k = 0; k < AEscapedValues.size(); ++k) {
+        out += AEscapedValues[k];
+        out += APieces[k + 1];
+    }
+    return out;
+}
+
+// Values the reader takes character for character as text of the run's
+// format: printable, no paragraph or frame marks, no C1 controls.
+bool RefillableValue(const QString& AValue)
+{
+    for (QChar c : AValue) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029 || u == 0xFFFC
+            || (u >= 0xFDD0 && u <= 0xFDEF))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A template whose fields can be refilled in the working document: the
+// source cut at its fields, and where each field's text stands in the
+// document read from it. Proven by reading the source with probe values in
+// the fields: the documents must differ from the template's in the fields'
+// characters alone, each field's in one format.
+struct TNQXPageTemplateBlock::TFieldFill {
+    quint64 Generation = 0;
+    QStringList Names;
+    bool Refillable = false;
+    // An emptied paragraph may keep another format than one read empty.
+    bool EmptyRefillable = false;
+    std::vector<QString> Pieces;             // fields + 1 pieces of source
+    std::vector<int> FieldName;              // per field, index into Names
+    std::vector<int> FieldDocPosition;       // per field, in the template's document
+    std::vector<QTextCharFormat> FieldFormat;
+    // The working document holds the template with these values (loaded or
+    // refilled), valid while Loaded.
+    bool Loaded = false;
+    std::vector<QString> Values;
+
+    void Plan(const QString& ASource);
+};
+
+void TNQXPageTemplateBlock::TFieldFill::Plan(const QString& ASource)
+{
+    Refillable = false;
+    EmptyRefillable = false;
+    Loaded = false;
+    Pieces.clear();
+    FieldName.clear();
+    FieldDocPosition.clear();
+    FieldFormat.clear();
+    const std::vector<TFieldAt> inSource = FindFields(ASource, Names);
+    if (inSource.empty())
+        return;
+    qsizetype from = 0;
+    for (const TFieldAt& field : inSource) {
+        Pieces.push_back(ASource.mid(from, field.Position - from));
+        FieldName.push_back(field.Name);
+        from = field.Position + Names[field.Name].size();
+    }
+    Pieces.push_back(ASource.mid(from));
+
+    TNQXRichTextControl control;
+    control.LoadFromBytes(ASource.toLatin1());
+    const auto templateChars = DocChars(control.Document());
+    if (!templateChars)
+        return;
+    QString templateText;
+    for (const TDocChar& c : *templateChars)
+        templateText += c.Char;
+    const std::vector<TFieldAt> inDocument = FindFields(templateText, Names);
+    if (inDocument.size() != inSource.size())
+        return;
+    for (size_t k = 0; k < inDocument.size(); ++k) {
+        if (inDocument[k].Name != inSource[k].Name)
+            return;
+        FieldDocPosition.push_back(inDocument[k].Position);
+    }
+    const QFont defaultFont = control.Document().defaultFont();
+    const QTextFrameFormat rootFormat = control.Document().rootFrame()->frameFormat();
+
+    // Probes start with a letter and with a digit (either joins a control
+    // word left open before the field), carry every kind of escape, a
+    // question mark after a Unicode escape (the reader's skip count) and
+    // characters beyond 16 bits; the empty one shows paragraphs kept empty.
+    const QString probes[] = {QStringLiteral("Zq9 -{\\}\u0416?\u5831\uFF0F\U0001F600."), QStringLiteral("7x"),
+                              QString()};
+    std::vector<std::optional<QTextCharFormat>> formats(inSource.size());
+    EmptyRefillable = true;
+    for (const QString& probe : probes) {
+        const auto sameShape = [&]() -> bool {
+            const std::vector<QString> escaped(inSource.size(), EscapeRtfFieldValue(probe));
+            control.LoadFromBytes(Compose(Pieces, escaped).toLatin1());
+            const auto probeChars = DocChars(control.Document());
+            if (!probeChars || control.Document().defaultFont() != defaultFont
+                || control.Document().rootFrame()->frameFormat() != rootFormat)
+                return false;
+            const std::vector<TDocChar>& want = *templateChars;
+            const std::vector<TDocChar>& got = *probeChars;
+            size_t w = 0;
+            size_t g = 0;
+            for (size_t k = 0; k <= inDocument.size(); ++k) {
+                const size_t fixedEnd = k < inDocument.size() ? size_t(inDocument[k].Position) : want.size();
+                for (; w < fixedEnd; ++w, ++g)
+                    if (g >= got.size() || !(got[g] == want[w]))
+                        return false;
+                if (k == inDocument.size())
+                    break;
+                if (g + probe.size() > got.size())
+                    return false;
+                for (qsizetype j = 0; j < probe.size(); ++j) {
+                    const TDocChar& c = got[g + j];
+                    if (c.Char != probe[j] || c.Format != got[g].Format || c.BlockFormat != want[w].BlockFormat)
+                        return false;
+                }
+                if (!probe.isEmpty()) {
+                    const QTextCharFormat format = got[g].Format.toCharFormat();
+                    if (formats[k] && *formats[k] != format)
+                        return false;
+                    formats[k] = format;
+                }
+                w += Names[inDocument[k].Name].size();
+                g += probe.size();
+            }
+            return g == got.size();
+        };
+        if (sameShape())
+            continue;
+        if (!probe.isEmpty())
+            return;
+        // Empty values are read afresh.
+        EmptyRefillable = false;
+        break;
+    }
+    for (const auto& format : formats)
+        FieldFormat.push_back(*format);
+    Refillable = true;
+}
+
 // --- TNQXPageTemplateBlock --------------------------------------------------
 
 TNQXPageTemplateBlock::TNQXPageTemplateBlock(TNQXPrinterBase* APrinter)
@@ -224,6 +446,7 @@ TNQXPageTemplateBlock::TNQXPageTemplateBlock(TNQXPrinterBase* APrinter)
     FSaveRichEdit = std::make_unique<TNQXRichTextControl>();
     FRichEdit = std::make_unique<TNQXRichTextControl>();
     FTemplProxy = std::make_unique<TTemplStringsProxy>(*FSaveRichEdit);
+    FFill = std::make_unique<TFieldFill>();
     // The working control is public: an edit made there is no longer what
     // the fields filled in.
     QObject::connect(&FRichEdit->Document(), &QTextDocument::contentsChanged, FRichEdit.get(),
@@ -290,6 +513,7 @@ QByteArray TNQXPageTemplateBlock::FilledSource() const
         FTemplateSourceEdits = *FSaveEdits;
         FTemplateSourceFont = font;
         FTemplateSourceKept = true;
+        ++FTemplateSourceGeneration;
     }
     QString source = FTemplateSource;
     for (int i = 0; i < FVars->Count(); ++i) {
@@ -304,18 +528,134 @@ QByteArray TNQXPageTemplateBlock::FilledSource() const
 void TNQXPageTemplateBlock::ApplyVars()
 {
     // Pages whose fields fill the template alike (a footer without [Page])
-    // reuse the document read for the last one.
+    // reuse the document read for the last one; pages that differ in the
+    // values alone get them put in its text where that reads the same.
     QByteArray filled = FilledSource();
     QTextDocument& work = FRichEdit->Document();
-    if (FApplied && filled == FAppliedSource && *FWorkEdits == FAppliedEdits)
+    const bool unedited = FApplied && *FWorkEdits == FAppliedEdits;
+    if (unedited && filled == FAppliedSource)
         return;
+    if (unedited && RefillFields(filled)) {
+        FFilledInPlace = true;
+        FAppliedSource = std::move(filled);
+        FAppliedEdits = *FWorkEdits;
+        return;
+    }
     FApplied = false;
+    FFilledInPlace = false;
+    FFill->Loaded = false;
     FRichEdit->ReleaseFormatCache();
     work.clear();
     FRichEdit->LoadFromBytes(filled);
+    NoteFullLoad(filled);
     FAppliedSource = std::move(filled);
     FAppliedEdits = *FWorkEdits;
     FApplied = true;
+}
+
+namespace {
+
+// The field names in the order FilledSource replaces them.
+QStringList FieldNames(const TStringList& AVars)
+{
+    QStringList names;
+    for (int i = 0; i < AVars.Count(); ++i) {
+        const QString name = AVars.Names(i);
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+// This page's value of each field name, as FilledSource takes it.
+std::optional<std::vector<QString>> FieldValues(const TStringList& AVars, const QStringList& ANames,
+                                                const std::vector<int>& AFieldName, bool AEmptyRefillable)
+{
+    std::vector<QString> byName;
+    byName.reserve(ANames.size());
+    for (const QString& name : ANames) {
+        const QString value = AVars.Values(name);
+        if (!RefillableValue(value) || (value.isEmpty() && !AEmptyRefillable))
+            return std::nullopt;
+        byName.push_back(value);
+    }
+    std::vector<QString> values;
+    values.reserve(AFieldName.size());
+    for (int name : AFieldName)
+        values.push_back(byName[name]);
+    return values;
+}
+
+} // namespace
+
+void TNQXPageTemplateBlock::NoteFullLoad(const QByteArray& AFilled)
+{
+    const QStringList names = FieldNames(*FVars);
+    if (FFill->Generation != FTemplateSourceGeneration || FFill->Names != names) {
+        FFill->Generation = FTemplateSourceGeneration;
+        FFill->Names = names;
+        FFill->Plan(FTemplateSource);
+    }
+    FFill->Loaded = false;
+    if (!FFill->Refillable)
+        return;
+    auto values = FieldValues(*FVars, FFill->Names, FFill->FieldName, FFill->EmptyRefillable);
+    if (!values)
+        return;
+    std::vector<QString> escaped;
+    for (const QString& value : *values)
+        escaped.push_back(EscapeRtfFieldValue(value));
+    if (Compose(FFill->Pieces, escaped).toLatin1() != AFilled)
+        return;
+    // The values stand where the plan says.
+    const QTextDocument& work = FRichEdit->Document();
+    int shift = 0;
+    for (size_t k = 0; k < values->size(); ++k) {
+        const QString& value = (*values)[k];
+        const int at = FFill->FieldDocPosition[k] + shift;
+        for (qsizetype j = 0; j < value.size(); ++j)
+            if (work.characterAt(at + int(j)) != value[j])
+                return;
+        shift += int(value.size()) - int(FFill->Names[FFill->FieldName[k]].size());
+    }
+    FFill->Values = std::move(*values);
+    FFill->Loaded = true;
+}
+
+bool TNQXPageTemplateBlock::RefillFields(const QByteArray& AFilled)
+{
+    TFieldFill& fill = *FFill;
+    if (!fill.Loaded || fill.Generation != FTemplateSourceGeneration)
+        return false;
+    if (FieldNames(*FVars) != fill.Names)
+        return false;
+    auto values = FieldValues(*FVars, fill.Names, fill.FieldName, fill.EmptyRefillable);
+    if (!values)
+        return false;
+    std::vector<QString> escaped;
+    for (const QString& value : *values)
+        escaped.push_back(EscapeRtfFieldValue(value));
+    if (Compose(fill.Pieces, escaped).toLatin1() != AFilled)
+        return false;
+    QTextCursor cursor(&FRichEdit->Document());
+    int shift = 0;
+    for (size_t k = 0; k < values->size(); ++k) {
+        const QString& value = (*values)[k];
+        QString& old = fill.Values[k];
+        const int at = fill.FieldDocPosition[k] + shift;
+        const int nameSize = int(fill.Names[fill.FieldName[k]].size());
+        if (value != old) {
+            cursor.setPosition(at);
+            cursor.setPosition(at + int(old.size()), QTextCursor::KeepAnchor);
+            if (value.isEmpty())
+                cursor.removeSelectedText();
+            else
+                cursor.insertText(value, fill.FieldFormat[k]);
+            old = value;
+        }
+        shift += int(value.size()) - nameSize;
+    }
+    return true;
 }
 
 int TNQXPageTemplateBlock::PixelsToTwipsX(int APixels) const

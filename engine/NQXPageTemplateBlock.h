@@ -79,6 +79,11 @@ public:
     // Draws the filled template into ARect, cut at the last line that fits.
     void DrawBlock(TCanvas& ACanvas, const QRect& ARect);
 
+    // Whether the last page measured or drawn got its values put into the
+    // working control's text in place of the page before's, rather than the
+    // filled source read anew (the same document either way).
+    bool FilledInPlace() const { return FFilledInPlace; }
+
     // The RTF source with the field values in it (the working control's input).
     QByteArray FilledSource() const;
     TNQXRichTextControl& SaveControl() const { return *FSaveRichEdit; }
@@ -89,7 +94,12 @@ public:
     static const TClassInfo& StaticClassInfo();
 
 private:
+    struct TFieldFill;
     void ApplyVars();
+    // Puts this page's values into the working control in place of the last
+    // ones, where that is known to give what reading AFilled would.
+    bool RefillFields(const QByteArray& AFilled);
+    void NoteFullLoad(const QByteArray& AFilled);
     // A format-range request for ARect (pixels) of ACanvas, from the first character.
     TFormatRange FrameRange(TCanvas& ACanvas, const QRect& ARect) const;
     int PixelsToTwipsX(int APixels) const;
@@ -106,12 +116,15 @@ private:
     std::shared_ptr<quint64> FWorkEdits = std::make_shared<quint64>(0);
     quint64 FAppliedEdits = 0;
     bool FApplied = false;
+    bool FFilledInPlace = false;
     // The template's source as FilledSource reads it, and its state then.
     std::shared_ptr<quint64> FSaveEdits = std::make_shared<quint64>(0);
     mutable QString FTemplateSource;
     mutable quint64 FTemplateSourceEdits = 0;
     mutable QFont FTemplateSourceFont;
     mutable bool FTemplateSourceKept = false;
+    mutable quint64 FTemplateSourceGeneration = 0;
+    std::unique_ptr<TFieldFill> FFill;
 };
 
 // Text for a field value inside RTF source: backslashes and braces escaped,

@@ -216,3 +216,77 @@ TEST_F(Templates, AlikeFilledPagesDrawAsIfEachWereTheFirst)
     HeaderDrawing(header, page1);
     EXPECT_EQ(header.WorkControl().PlainText(), QStringLiteral("New Other 1"));
 }
+
+// Pages whose values differ get them put into the working control's text;
+// every page must draw and measure as a block reading its filled source
+// afresh does. Templates that do not map their fields one to one onto the
+// document's text are read afresh each page.
+TEST_F(Templates, RefilledPagesDrawAsAFreshRead)
+{
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}{\\f1 Liberation Serif;}}");
+    struct Case {
+        const char* Name;
+        QStringList Template;
+        bool InPlace;
+    };
+    const Case cases[] = {
+        {"default header", DemoHeaderRtf(), true},
+        {"fields in bold and italic runs",
+         {head, QStringLiteral("\\pard\\qc{\\b [Title]} - {\\i Page [Page]} of {\\b\\i\\f1 [PagesCount]}\\par"),
+          QStringLiteral("\\pard\\qr [Date]\\tab [DateTime]\\par}")},
+         true},
+        {"a field split by a control word",
+         {head, QStringLiteral("\\pard [Title]: [Pa{\\b ge]} of [PagesCount] [Page]\\par}")}, false},
+        {"a field in the font table",
+         {QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}{\\f1 [Title];}}"),
+          QStringLiteral("\\pard [Page] {\\f1 x}\\par}")},
+         false},
+    };
+    const QString titles[] = {QStringLiteral("Report"), QString(), QStringLiteral("Q3 {draft} C:\\x\\"),
+                              QStringLiteral("\u041E\u0442\u0447\u0451\u0442 \u5831\u544A \U0001F600"),
+                              QStringLiteral("\\par{}\\b"), QStringLiteral("[Page] [date]")};
+    constexpr int kPages = 14;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TStringList lines(c.Template);
+        TNQXPrinter printer(nullptr);
+        printer.GetSysPrinter().SetPrinterIndex(-1);
+        printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+        printer.Header().SetTemplate(&lines);
+        TNQXPageTemplateBlock& header = printer.Header();
+        // An empty title, or one holding a field filled after it ([Date]
+        // is, [Page] is not), is read afresh, and so is the page after it.
+        const auto refillable = [](const QString& ATitle) {
+            return !ATitle.isEmpty() && !ATitle.contains(QStringLiteral("[date]"));
+        };
+        QString lastTitle;
+        int inPlace = 0;
+        for (int page = 1; page <= kPages; ++page) {
+            // The title stays for two pages, then changes; dates go on.
+            const QString title = titles[(page / 2) % std::size(titles)];
+            const bool expectInPlace = c.InPlace && page > 1 && refillable(title) && refillable(lastTitle);
+            lastTitle = title;
+            const QStringList vars = {QStringLiteral("[Page]=%1").arg(page), QStringLiteral("[PagesCount]=%1").arg(kPages),
+                                      QStringLiteral("[Title]=") + title,
+                                      QStringLiteral("[Date]=%1/12/2026").arg(page),
+                                      QStringLiteral("[DateTime]=%1/12/2026 10:%2:00").arg(page).arg(page * 4)};
+            SCOPED_TRACE(page);
+            const QByteArray drawn = HeaderDrawing(header, vars);
+            EXPECT_EQ(header.FilledInPlace(), expectInPlace);
+            inPlace += header.FilledInPlace();
+
+            TNQXPrinter other(nullptr);
+            other.GetSysPrinter().SetPrinterIndex(-1);
+            other.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+            other.Header().SetTemplate(&lines);
+            EXPECT_EQ(drawn, HeaderDrawing(other.Header(), vars));
+            EXPECT_FALSE(other.Header().FilledInPlace());
+            EXPECT_EQ(header.WorkControl().PlainText(), other.Header().WorkControl().PlainText());
+            TBitmap bitmap;
+            bitmap.SetSize(800, 600);
+            EXPECT_EQ(header.MeasureHeight(bitmap.Canvas(), QRect(0, 0, 700, 500)),
+                      other.Header().MeasureHeight(bitmap.Canvas(), QRect(0, 0, 700, 500)));
+        }
+        EXPECT_EQ(inPlace > 0, c.InPlace);
+    }
+}
