@@ -146,6 +146,7 @@ void TNQXRichTextControl::ContentChanged()
 void TNQXRichTextControl::ReleaseFormatCache()
 {
     FLayoutValid = false;
+    FLayoutFollowsEdits = false;
     FUnits.clear();
     FUnits.shrink_to_fit();
     if (FLayoutDevice) {
@@ -164,6 +165,10 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
     if (!FLayoutDevice)
         FDocument.setPageSize(QSizeF(0, 0));
     QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+    // The layout follows edits of paragraphs by itself: all of it again
+    // only for another device or width, or where tables are refitted.
+    const bool followed = FLayoutFollowsEdits && FLayoutDevice && FLayoutDpiX == ADpiX && FLayoutDpiY == ADpiY
+                          && FLayoutWidth == AWidthPixels && FDocument.rootFrame()->childFrames().isEmpty();
     if (!FLayoutDevice || FLayoutDpiX != ADpiX || FLayoutDpiY != ADpiY) {
         auto device = MakeLayoutDevice(ADpiX, ADpiY);
         layout->setPaintDevice(device.get());
@@ -176,11 +181,12 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
     const bool sameWidth = FDocument.pageSize().width() == AWidthPixels;
     FDocument.setTextWidth(AWidthPixels);
     // A width equal to the last one lays nothing out again; the device may have changed.
-    if (sameWidth)
+    if (sameWidth && !followed)
         FDocument.markContentsDirty(0, FDocument.characterCount());
     layout->documentSize(); // completes the layout
     BuildUnits();
     FLayoutValid = true;
+    FLayoutFollowsEdits = true;
 }
 
 // A table whose columns add up to more than the width would run off the

@@ -101,6 +101,9 @@ private:
     std::unique_ptr<QImage> FLayoutDevice;
     std::vector<TUnit> FUnits;
     bool FLayoutValid = false;
+    // The layout was complete for the device and width below; edits since
+    // were laid out as they came.
+    bool FLayoutFollowsEdits = false;
     int FLayoutDpiX = 0;
     int FLayoutDpiY = 0;
     double FLayoutWidth = 0;
