@@ -638,6 +638,9 @@ bool TNQXPageTemplateBlock::RefillFields(const QByteArray& AFilled)
     if (Compose(fill.Pieces, escaped).toLatin1() != AFilled)
         return false;
     QTextCursor cursor(&FRichEdit->Document());
+    // One layout of the changed paragraphs at the end, and no cursor
+    // placement measured on the way.
+    cursor.beginEditBlock();
     int shift = 0;
     for (size_t k = 0; k < values->size(); ++k) {
         const QString& value = (*values)[k];
@@ -655,6 +658,7 @@ bool TNQXPageTemplateBlock::RefillFields(const QByteArray& AFilled)
         }
         shift += int(value.size()) - nameSize;
     }
+    cursor.endEditBlock();
     return true;
 }
 

@@ -177,12 +177,14 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
     FLayoutDpiX = ADpiX;
     FLayoutDpiY = ADpiY;
     FLayoutWidth = AWidthPixels;
-    FitTablesToWidth(AWidthPixels * 96.0 / ADpiY);
-    const bool sameWidth = FDocument.pageSize().width() == AWidthPixels;
-    FDocument.setTextWidth(AWidthPixels);
-    // A width equal to the last one lays nothing out again; the device may have changed.
-    if (sameWidth && !followed)
-        FDocument.markContentsDirty(0, FDocument.characterCount());
+    if (!followed) {
+        FitTablesToWidth(AWidthPixels * 96.0 / ADpiY);
+        const bool sameWidth = FDocument.pageSize().width() == AWidthPixels;
+        FDocument.setTextWidth(AWidthPixels);
+        // A width equal to the last one lays nothing out again; the device may have changed.
+        if (sameWidth)
+            FDocument.markContentsDirty(0, FDocument.characterCount());
+    }
     layout->documentSize(); // completes the layout
     BuildUnits();
     FLayoutValid = true;
