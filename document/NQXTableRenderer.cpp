@@ -17,26 +17,11 @@ int ClampMargin(int AValue, int AMax)
     return std::max(0, std::min(AValue, AMax));
 }
 
-// A part drawn again elsewhere: the same text, its own place.
-std::unique_ptr<TNQXTextBlock> CopyOfPart(TNQXTextBlock& APart)
-{
-    auto copy = std::make_unique<TNQXTextBlock>();
-    copy->SetIsRTF(APart.IsRTF());
-    copy->SetRTFDraw(APart.RTFDraw());
-    copy->SetLines(APart.Strings().ToStringList());
-    copy->SetStartPos(APart.StartPos());
-    copy->SetEndPos(APart.EndPos());
-    copy->ShareTextFormat(APart.SharedTextFormat());
-    copy->SetHeight(APart.Height());
-    copy->SetTop(APart.Top());
-    copy->SetLeft(APart.Left());
-    copy->SetWidth(APart.Width());
-    return copy;
-}
-
 } // namespace
 
-TNQXTableRenderer::TNQXTableRenderer() : FTextRenderer(std::make_unique<TNQXTextBlockRenderer>())
+TNQXTableRenderer::TNQXTableRenderer()
+    : FTextRenderer(std::make_unique<TNQXTextBlockRenderer>())
+    , FDrawnBlock(std::make_unique<TNQXTextBlock>())
 {
 }
 
@@ -55,11 +40,90 @@ TNQXDocTable& TNQXTableRenderer::Table() const
 
 void TNQXTableRenderer::FreePageAreas()
 {
-    FPartPlaces.clear();
-    FTextBlocks.clear();
-    FRowPartHeights.clear();
+    FParts = {};
+    FCellFirstPart = {};
+    FPageStart = {};
+    FPageOrder = {};
+    FLines = {};
+    FTexts = {};
+    FSettings = {};
+    FRichParts.clear();
+    FRowPartHeights = {};
+    FColCount = 0;
     FEndY.reset();
     TNQXBaseTextRenderer::FreePageAreas();
+}
+
+std::span<const TNQXCellPart> TNQXTableRenderer::CellParts(int ARow, int ACol) const
+{
+    const size_t cell = size_t(ARow) * size_t(FColCount) + size_t(ACol);
+    if (ARow < 0 || ACol < 0 || ACol >= FColCount || cell >= FCellFirstPart.size())
+        return {};
+    const size_t begin = size_t(FCellFirstPart[cell]);
+    size_t end = begin;
+    while (end < FParts.size() && FParts[end].Row == ARow && FParts[end].Col == ACol && FParts[end].Part == int(end - begin))
+        ++end;
+    return std::span<const TNQXCellPart>(FParts.data() + begin, end - begin);
+}
+
+int TNQXTableRenderer::PagePartCount(int AVertIndex) const
+{
+    if (AVertIndex < 0 || size_t(AVertIndex) + 1 >= FPageStart.size())
+        return 0;
+    return FPageStart[size_t(AVertIndex) + 1] - FPageStart[size_t(AVertIndex)];
+}
+
+const TNQXCellPart& TNQXTableRenderer::PagePart(int AVertIndex, int AIndex) const
+{
+    return FParts[size_t(FPageOrder[size_t(FPageStart[size_t(AVertIndex)] + AIndex)])];
+}
+
+QStringList TNQXTableRenderer::PartLines(const TNQXCellPart& APart) const
+{
+    QStringList lines;
+    if (APart.IsRTF)
+        return lines;
+    lines.reserve(APart.LineCount);
+    for (int i = APart.FirstLine; i < APart.FirstLine + APart.LineCount; ++i) {
+        const TLine& line = FLines[size_t(i)];
+        lines.append(line.Text < 0 ? QString() : FTexts[size_t(line.Text)].mid(line.Start, line.Length));
+    }
+    return lines;
+}
+
+const TNQXTextAreaSettings& TNQXTableRenderer::PartTextFormat(const TNQXCellPart& APart) const
+{
+    return *FSettings[size_t(APart.Settings)];
+}
+
+const TNQXTextBlock& TNQXTableRenderer::RichPart(const TNQXCellPart& APart) const
+{
+    NQX_ASSERT(APart.IsRTF, "NQXDocElementRenderer");
+    return *FRichParts[size_t(APart.FirstLine)];
+}
+
+int TNQXTableRenderer::KeepLines(const TStringList& ALines)
+{
+    const int first = int(FLines.size());
+    if (ALines.HoldsSpans()) {
+        if (FTexts.empty() || !FTexts.back().isSharedWith(ALines.SharedText()))
+            FTexts.push_back(ALines.SharedText());
+        const int text = int(FTexts.size()) - 1;
+        for (const TStringList::TSpan& span : ALines.Spans())
+            FLines.push_back({text, span.Start, span.Length});
+        return first;
+    }
+    for (int i = 0; i < ALines.Count(); ++i) {
+        QString line = ALines.Get(i);
+        if (line.isEmpty()) {
+            FLines.push_back({-1, 0, 0});
+            continue;
+        }
+        const auto length = qint32(line.size());
+        FTexts.push_back(std::move(line));
+        FLines.push_back({int(FTexts.size()) - 1, 0, length});
+    }
+    return first;
 }
 
 void TNQXTableRenderer::LayOut()
@@ -75,7 +139,8 @@ void TNQXTableRenderer::LayOut()
     if (rowCount == 0 || colCount == 0)
         return;
 
-    FTextBlocks.assign(rowCount, std::vector<std::vector<TNQXTextBlock*>>(colCount));
+    FColCount = colCount;
+    FCellFirstPart.assign(size_t(rowCount) * size_t(colCount), 0);
     FRowPartHeights.assign(rowCount, {});
     TNQXTextBlockRenderer scratchRenderer;
     TNQXTextBlock scratchBlock;
@@ -83,17 +148,10 @@ void TNQXTableRenderer::LayOut()
     // A cell's number or word stays whole where its text has a space to break at.
     scratchRenderer.SetSpacesFirst(true);
 
-    // Every part in row, column and part order, owned until it goes to its area.
-    struct TPendingPart {
-        std::unique_ptr<TNQXTextBlock> Part;
-        TNQXTableCell* Cell;
-        TPartPlace Place;
-    };
-    std::vector<TPendingPart> pending;
     // The text settings of each format in force, copied once: a cell's parts
     // point at its format's copy, which later edits of the format leave as
     // this layout measured it.
-    std::unordered_map<const TNQXTableCellFormat*, std::shared_ptr<TNQXTextAreaSettings>> settingsOf;
+    std::unordered_map<const TNQXTableCellFormat*, int> settingsOf;
 
     int y = table.Top();
     int a = 0;
@@ -105,9 +163,12 @@ void TNQXTableRenderer::LayOut()
     for (int r = 0; r < rowCount; ++r) {
         if (r == repeatedRows && r > 0 && a == 0 && y - table.Top() <= PageHeight() / 2) {
             repeatPixels = y - table.Top();
-            repeatedParts = pending.size();
+            repeatedParts = FParts.size();
         }
-        const size_t pendingBefore = pending.size();
+        const size_t partsBefore = FParts.size();
+        const size_t linesBefore = FLines.size();
+        const size_t richBefore = FRichParts.size();
+        int* const rowFirstParts = FCellFirstPart.data() + size_t(r) * size_t(colCount);
         for (bool movedOn = false;; movedOn = true) {
             int c = 0;
             int b = 0;
@@ -121,13 +182,15 @@ void TNQXTableRenderer::LayOut()
                 TNQXTableCell* cell = table.GetCell(r, k);
                 const TNQXTableCellFormat& format = table.CellFormatInForce(*cell);
                 scratchBlock.SetStrings(&cell->Strings());
-                std::shared_ptr<TNQXTextAreaSettings>& settings = settingsOf[&format];
-                if (!settings) {
-                    settings = std::make_shared<TNQXTextAreaSettings>();
+                const auto [found, added] = settingsOf.try_emplace(&format, int(FSettings.size()));
+                if (added) {
+                    auto settings = std::make_shared<TNQXTextAreaSettings>();
                     settings->Assign(&format.TextFormat());
                     settings->SetIsRTF(format.TextFormat().IsRTF());
+                    FSettings.push_back(std::move(settings));
                 }
-                scratchBlock.ShareTextFormat(settings);
+                const int settingsIndex = found->second;
+                scratchBlock.ShareTextFormat(FSettings[size_t(settingsIndex)]);
                 scratchBlock.SetIsRTF(format.IsRTF());
 
                 const int columnWidth = table.GetColumn(k)->Width();
@@ -152,58 +215,79 @@ void TNQXTableRenderer::LayOut()
                 scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop + repeatPixels, 0, clampedBottom));
                 scratchRenderer.LayOut();
 
-                std::vector<TNQXTextBlock*>& parts = FTextBlocks[r][k];
+                const size_t cellBegin = FParts.size();
+                rowFirstParts[k] = int(cellBegin);
                 for (const auto& row : scratchRenderer.PageAreas())
                     for (const auto& area : row)
                         for (auto& element : area->DetachElements()) {
-                            auto* part = static_cast<TNQXTextBlock*>(element.release());
-                            const int p = static_cast<int>(parts.size());
-                            part->SetPageNum(a + p);
-                            parts.push_back(part);
-                            pending.push_back({std::unique_ptr<TNQXTextBlock>(part), cell, {r, p}});
+                            std::unique_ptr<TNQXTextBlock> block(static_cast<TNQXTextBlock*>(element.release()));
+                            TNQXCellPart part;
+                            part.Row = r;
+                            part.Col = k;
+                            part.Part = int(FParts.size() - cellBegin);
+                            part.PageNum = a + part.Part;
+                            part.Left = block->Left();
+                            part.Top = block->Top();
+                            part.Width = block->Width();
+                            part.Height = block->Height();
+                            part.Settings = settingsIndex;
+                            part.IsRTF = block->IsRTF();
+                            part.LineCount = block->Strings().Count();
+                            if (part.IsRTF) {
+                                part.FirstLine = int(FRichParts.size());
+                                block->SetPageNum(part.PageNum);
+                                block->SetTag(cell);
+                                FRichParts.push_back(std::move(block));
+                            } else {
+                                part.FirstLine = KeepLines(block->Strings());
+                            }
+                            FParts.push_back(part);
                         }
+                const size_t cellParts = FParts.size() - cellBegin;
 
-                if (!table.CellsEndWithLineBreak() && !format.IsRTF() && !parts.empty()) {
+                if (!table.CellsEndWithLineBreak() && !format.IsRTF() && cellParts > 0) {
                     // The empty line the splitter adds for the text's final
                     // line break goes; a part left with nothing goes too.
-                    TNQXTextBlock& last = *parts.back();
-                    const int lines = last.Strings().Count();
-                    if (lines > 0 && last.Strings()[lines - 1].isEmpty() && cell->Strings().Count() > 0) {
-                        const int lineHeight = last.Height() / lines;
-                        QStringList kept = last.Strings().ToStringList();
-                        kept.removeLast();
-                        last.SetLines(kept);
-                        last.SetHeight(last.Height() - lineHeight);
-                        if (kept.isEmpty() && parts.size() > 1) {
-                            parts.pop_back();
-                            pending.pop_back();
-                        }
+                    TNQXCellPart& last = FParts.back();
+                    const int lines = last.LineCount;
+                    if (lines > 0 && FLines[size_t(last.FirstLine + lines - 1)].Length == 0 &&
+                        cell->Strings().Count() > 0) {
+                        const int lineHeight = last.Height / lines;
+                        --last.LineCount;
+                        last.Height -= lineHeight;
+                        if (size_t(last.FirstLine + last.LineCount) + 1 == FLines.size())
+                            FLines.pop_back();
+                        if (last.LineCount == 0 && cellParts > 1)
+                            FParts.pop_back();
                     }
                 }
 
-                if (partHeights.size() < parts.size())
-                    partHeights.resize(parts.size(), 0);
-                for (size_t p = 0; p < parts.size(); ++p)
-                    partHeights[p] = std::max(partHeights[p], parts[p]->Height());
+                const size_t n = FParts.size() - cellBegin;
+                if (partHeights.size() < n)
+                    partHeights.resize(n, 0);
+                for (size_t p = 0; p < n; ++p)
+                    partHeights[p] = std::max(partHeights[p], FParts[cellBegin + p].Height);
 
-                const int n = static_cast<int>(parts.size());
-                if (n >= c) {
-                    const int f = n > 0 ? parts.back()->Height() : 0;
-                    if (n > c || f > b)
+                if (int(n) >= c) {
+                    const int f = n > 0 ? FParts.back().Height : 0;
+                    if (int(n) > c || f > b)
                         b = f;
-                    c = n;
+                    c = int(n);
                 }
             }
             // A row of which not one line fits in what is left of the page would
             // leave only empty bordered bands there: it starts on the next page.
             if (c >= 2 && !movedOn && y > repeatPixels) {
                 bool anyLine = false;
-                for (const std::vector<TNQXTextBlock*>& parts : FTextBlocks[r])
-                    anyLine = anyLine || (!parts.empty() && parts.front()->Strings().Count() > 0);
+                for (int k = 0; k < colCount && !anyLine; ++k) {
+                    const size_t first = size_t(rowFirstParts[k]);
+                    const size_t end = k + 1 < colCount ? size_t(rowFirstParts[k + 1]) : FParts.size();
+                    anyLine = first < end && FParts[first].LineCount > 0;
+                }
                 if (!anyLine) {
-                    pending.erase(pending.begin() + std::ptrdiff_t(pendingBefore), pending.end());
-                    for (std::vector<TNQXTextBlock*>& parts : FTextBlocks[r])
-                        parts.clear();
+                    FParts.resize(partsBefore);
+                    FLines.resize(linesBefore);
+                    FRichParts.resize(richBefore);
                     partHeights.clear();
                     y = repeatPixels;
                     ++a;
@@ -220,28 +304,45 @@ void TNQXTableRenderer::LayOut()
     // The repeated rows' parts again on every later page, at the top.
     if (repeatPixels > 0) {
         const int shift = table.Top();
-        pending.reserve(pending.size() + size_t(a) * repeatedParts);
+        FParts.reserve(FParts.size() + size_t(a) * repeatedParts);
         for (int page = 1; page <= a; ++page)
             for (size_t i = 0; i < repeatedParts; ++i) {
-                const TPendingPart& original = pending[i];
-                auto copy = CopyOfPart(*original.Part);
-                copy->SetTop(copy->Top() - shift);
-                copy->SetPageNum(page);
-                pending.push_back({std::move(copy), original.Cell, original.Place});
+                TNQXCellPart copy = FParts[i];
+                copy.Top -= shift;
+                copy.PageNum = page;
+                FParts.push_back(copy);
             }
     }
+    FParts.shrink_to_fit();
+    FLines.shrink_to_fit();
+    FTexts.shrink_to_fit();
 
     const int gridRows = std::max(0, a + 1);
-    FPageAreas.resize(gridRows);
-    FPartPlaces.resize(gridRows);
-    for (auto& row : FPageAreas)
-        row.push_back(std::make_unique<TNQXPageArea>());
-    for (TPendingPart& item : pending) {
-        const int page = item.Part->PageNum();
-        item.Part->SetTag(item.Cell);
-        NQX_ASSERT(page >= 0 && page < gridRows, "NQXDocElementRenderer");
-        FPageAreas[page][0]->AddDocElement(std::move(item.Part));
-        FPartPlaces[page].push_back(item.Place);
+    FPageStart.assign(size_t(gridRows) + 1, 0);
+    for (const TNQXCellPart& part : FParts) {
+        NQX_ASSERT(part.PageNum >= 0 && part.PageNum < gridRows, "NQXDocElementRenderer");
+        ++FPageStart[size_t(part.PageNum) + 1];
+    }
+    for (size_t page = 0; page < size_t(gridRows); ++page)
+        FPageStart[page + 1] += FPageStart[page];
+    FPageOrder.resize(FParts.size());
+    std::vector<int> next(FPageStart.begin(), FPageStart.end() - 1);
+    for (size_t i = 0; i < FParts.size(); ++i)
+        FPageOrder[size_t(next[size_t(FParts[i].PageNum)]++)] = int(i);
+
+    FPageAreas.resize(size_t(gridRows));
+    for (int page = 0; page < gridRows; ++page) {
+        auto placeholder = std::make_unique<TNQXDocElement>();
+        placeholder->SetTag(&table);
+        placeholder->SetPageNum(page);
+        placeholder->SetLeft(table.Left());
+        placeholder->SetWidth(table.Width());
+        placeholder->SetTop(page == 0 ? table.Top() : 0);
+        auto area = std::make_unique<TNQXPageArea>();
+        area->SetHorizPartIndex(0);
+        area->SetVertPartIndex(page);
+        area->AddDocElement(std::move(placeholder));
+        FPageAreas[size_t(page)].push_back(std::move(area));
     }
 }
 
@@ -249,22 +350,33 @@ void TNQXTableRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex)
 {
     if (AHorizIndex != 0 || AVertIndex < 0 || AVertIndex >= static_cast<int>(FPageAreas.size()) || !PageCanvas())
         return;
-    const TNQXPageArea& area = *FPageAreas[AVertIndex][0];
-    const std::vector<TPartPlace>& places = FPartPlaces[AVertIndex];
-    for (int i = 0; i < area.DocElementsCount(); ++i) {
-        auto* part = static_cast<TNQXTextBlock*>(area.GetDocElement(i));
-        auto* cell = static_cast<TNQXTableCell*>(part->Tag());
-        DrawCellPart(*part, *cell, places[i], APoint);
-    }
+    const int count = PagePartCount(AVertIndex);
+    for (int i = 0; i < count; ++i)
+        DrawCellPart(PagePart(AVertIndex, i), APoint);
 }
 
-void TNQXTableRenderer::DrawCellPart(const TNQXTextBlock& APart, const TNQXTableCell& ACell,
-                                     const TPartPlace& APlace, QPoint APoint)
+void TNQXTableRenderer::DrawCellPart(const TNQXCellPart& APart, QPoint APoint)
 {
+    TNQXDocTable& table = Table();
+    // Rows or columns taken away since the layout have nothing left to draw.
+    if (APart.Row >= table.RowCount() || APart.Col >= table.ColCount())
+        return;
     TCanvas& canvas = *PageCanvas();
-    const TNQXTableCellFormat& format = Table().CellFormatInForce(ACell);
-    if (APart.Strings().Count() > 0) {
-        FTextRenderer->SetDocElement(const_cast<TNQXTextBlock*>(&APart));
+    const TNQXTableCellFormat& format = table.CellFormatInForce(*table.GetCell(APart.Row, APart.Col));
+    if (APart.LineCount > 0) {
+        TNQXTextBlock* block;
+        if (APart.IsRTF) {
+            block = FRichParts[size_t(APart.FirstLine)].get();
+        } else {
+            block = FDrawnBlock.get();
+            block->SetLines(PartLines(APart));
+            block->ShareTextFormat(FSettings[size_t(APart.Settings)]);
+        }
+        block->SetLeft(APart.Left);
+        block->SetTop(APart.Top);
+        block->SetWidth(APart.Width);
+        block->SetHeight(APart.Height);
+        FTextRenderer->SetDocElement(block);
         FTextRenderer->SetTabSize(format.TextFormat().TabSize());
         FTextRenderer->SetContentMargins(ContentMargins());
         FTextRenderer->SetPageCanvas(&canvas);
@@ -274,16 +386,16 @@ void TNQXTableRenderer::DrawCellPart(const TNQXTextBlock& APart, const TNQXTable
     // The tallest part with the same index among the row's cells. A piece of
     // a split row with no height would only thicken the line above it; a
     // row that is empty throughout keeps its bordered band.
-    const std::vector<int>& partHeights = FRowPartHeights[APlace.Row];
-    const int h = partHeights[size_t(APlace.Part)];
+    const std::vector<int>& partHeights = FRowPartHeights[size_t(APart.Row)];
+    const int h = partHeights[size_t(APart.Part)];
     if (h <= 0 && partHeights.size() > 1)
         return;
 
     const TNQXMargins& margins = format.Margins();
-    const int x1 = APart.Left() + APoint.x() - margins.Left();
-    const int y1 = APart.Top() + APoint.y() - margins.Top();
-    const int x2 = x1 + APart.Width() + margins.Left() + margins.Right();
-    const int y2 = APart.Top() + APoint.y() + h + margins.Bottom();
+    const int x1 = APart.Left + APoint.x() - margins.Left();
+    const int y1 = APart.Top + APoint.y() - margins.Top();
+    const int x2 = x1 + APart.Width + margins.Left() + margins.Right();
+    const int y2 = APart.Top + APoint.y() + h + margins.Bottom();
     canvas.MoveTo(x1, y1);
     canvas.Pen().Assign(format.TopBorderPen());
     canvas.LineTo(x2, y1);

@@ -16,6 +16,7 @@
 #include "document/NQXDocTable.h"
 #include "document/NQXPageLayout.h"
 #include "document/NQXPrintablePage.h"
+#include "document/NQXTableRenderer.h"
 #include "engine/NQXPrinter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/object/Exception.h"
@@ -60,22 +61,25 @@ void CheckLayout(TPrintJob& AJob, const TLoadedInput& AInput)
                               printer.FooterHeightPixels();
     const TNQXCustomPageLayout& layout = *AJob.Task().Layout();
     long long cellParts = 0;
+    const auto check = [&](int APage, int ATop, int AHeight) {
+        // An empty cell's part has no height and shows no text: at a
+        // page's end the layout may leave it just past the bottom.
+        if (AHeight > 0 && (ATop < 0 || ATop + AHeight > contentHeight)) {
+            std::fprintf(stderr, "page %d of %d, content height %d\n", APage + 1, layout.PagesCount(), contentHeight);
+            Fault("a part lies outside the content area (top, bottom)", ATop, ATop + AHeight);
+        }
+    };
     for (int p = 0; p < layout.PagesCount(); ++p)
         for (const TNQXPageArea* area : layout.GetPage(p)->PageAreas())
             for (int e = 0; e < area->DocElementsCount(); ++e) {
                 const TNQXDocElement& element = *area->GetDocElement(e);
-                // An empty cell's part has no height and shows no text: at a
-                // page's end the layout may leave it just past the bottom.
-                const bool showsText = element.Height() > 0;
-                if (showsText && (element.Top() < 0 || element.Top() + element.Height() > contentHeight)) {
-                    std::fprintf(stderr, "page %d of %d, content height %d\n", p + 1, layout.PagesCount(),
-                                 contentHeight);
-                    Fault("a part lies outside the content area (top, bottom)", element.Top(),
-                          element.Top() + element.Height());
-                }
-                if (const auto* text = dynamic_cast<const TNQXTextBlock*>(&element))
-                    if (dynamic_cast<const TNQXTableCell*>(text->Tag()))
+                check(p, element.Top(), element.Height());
+                if (const auto* table = dynamic_cast<const TNQXTableRenderer*>(layout.FindRenderer(&element)))
+                    for (int i = 0; i < table->PagePartCount(area->VertPartIndex()); ++i) {
+                        const TNQXCellPart& part = table->PagePart(area->VertPartIndex(), i);
+                        check(p, part.Top, part.Height);
                         ++cellParts;
+                    }
             }
     long long cellsWithText = 0;
     for (const QStringList& row : AInput.Rows)
