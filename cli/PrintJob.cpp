@@ -110,7 +110,7 @@ public:
     // With rows to measure: per column, the widest line and the widest word
     // (the header row in bold), in pixels, character by character as the
     // cells' line breaking measures them.
-    const std::vector<QStringList>* Rows = nullptr;
+    const TDelimitedRows* Rows = nullptr;
     int ColumnCount = 0;
     std::vector<int> TextPixels;
     std::vector<int> WordPixels;
@@ -120,16 +120,15 @@ private:
     {
         TextPixels.assign(size_t(ColumnCount), 0);
         WordPixels.assign(size_t(ColumnCount), 0);
-        for (size_t r = 0; r < Rows->size(); ++r) {
+        for (qsizetype r = 0; r < Rows->RowCount(); ++r) {
             if (r < 2) {
                 ApplyFont(ACanvas.Font(), FFont, r == 0);
                 FCharPixels.clear();
             }
-            const QStringList& row = (*Rows)[r];
-            for (int c = 0; c < int(row.size()) && c < ColumnCount; ++c) {
+            for (int c = 0; c < int(Rows->FieldCount(r)) && c < ColumnCount; ++c) {
                 int line = 0;
                 int word = 0;
-                for (const QChar ch : row[c]) {
+                for (const QChar ch : Rows->Field(r, c)) {
                     if (ch == u'\n' || ch == u'\r') {
                         line = word = 0;
                         continue;
@@ -225,7 +224,7 @@ bool IsNumber(const QString& AText)
 class TToolTablePrintTask : public TNQXTabularControlPrintTask {
 public:
     using TNQXTabularControlPrintTask::TNQXTabularControlPrintTask;
-    std::vector<QStringList> Rows;         // the cells' texts, shared with the table's cells
+    TDelimitedRows Rows;                   // the cells' texts, shared with the table's cells
     int ColumnCount = 0;                   // the widest row's
     std::vector<int> ColumnWidthsPixels;   // empty: equal columns
     std::vector<bool> RightAlignedColumns; // body cells only
@@ -238,19 +237,18 @@ protected:
         TNQXDocTable* table = owned.get();
         table->SetLeft(0);
         table->SetColCount(ColumnCount);
-        table->SetRowCount(int(Rows.size()));
+        table->SetRowCount(int(Rows.RowCount()));
         ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
-        const int fixedRows = Rows.empty() ? 0 : 1;
+        const int fixedRows = Rows.RowCount() == 0 ? 0 : 1;
         if (RepeatFixedRows())
             table->SetRepeatedRowCount(fixedRows);
         auto fixed = std::make_shared<TNQXTableCellFormat>();
         ApplyCellFormat(fixed.get(), &FixedCellFormat());
         for (int r = 0; r < table->RowCount(); ++r) {
-            const QStringList& row = Rows[size_t(r)];
             for (int c = 0; c < table->ColCount(); ++c) {
                 TNQXTableCell* cell = table->GetCell(r, c);
-                if (c < row.size())
-                    cell->Strings().SetText(row[c]);
+                if (const TDelimitedRows::TField* field = Rows.FieldAt(r, c))
+                    cell->SetText(Rows.Text, field->Start, field->Length);
                 if (r < fixedRows) {
                     cell->SetHasSpecialFormat(true);
                     cell->ShareCellFormat(fixed);
@@ -312,21 +310,21 @@ TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
 void TPrintJob::MeasureInput(const TLoadedInput& AInput)
 {
     if (FIsTable) {
-        for (const QStringList& row : AInput.Rows)
-            FColumns = std::max(FColumns, int(row.size()));
+        for (qsizetype r = 0; r < AInput.Rows.RowCount(); ++r)
+            FColumns = std::max(FColumns, int(AInput.Rows.FieldCount(r)));
         // The grid is rectangular: every row gets the widest row's columns.
-        const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.size());
+        const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.RowCount());
         if (cells > kMaxTableCells)
             throw TCliError(QCoreApplication::translate("printvane", "the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
                                            "printvane lays out")
-                                .arg(AInput.Rows.size())
+                                .arg(AInput.Rows.RowCount())
                                 .arg(FColumns)
                                 .arg(NQXTranslationLocale().toString(cells), NQXTranslationLocale().toString(kMaxTableCells)));
-        FLineLengths.reserve(AInput.Rows.size());
-        for (const QStringList& row : AInput.Rows) {
+        FLineLengths.reserve(size_t(AInput.Rows.RowCount()));
+        for (qsizetype r = 0; r < AInput.Rows.RowCount(); ++r) {
             qsizetype longest = 0;
-            for (const QString& cell : row)
-                longest = std::max(longest, cell.size());
+            for (qsizetype c = 0; c < AInput.Rows.FieldCount(r); ++c)
+                longest = std::max(longest, AInput.Rows.Field(r, c).size());
             FLineLengths.push_back(longest);
         }
     } else if (!FIsRtf) {
@@ -437,8 +435,8 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInpu
         for (int c = 0; c < columns; ++c) {
             bool numbers = false;
             bool others = false;
-            for (size_t r = 1; r < AInput.Rows.size() && !others; ++r) {
-                const QString cell = AInput.Rows[r].value(c).trimmed();
+            for (qsizetype r = 1; r < AInput.Rows.RowCount() && !others; ++r) {
+                const QString cell = AInput.Rows.Field(r, c).trimmed().toString();
                 if (cell.isEmpty())
                     continue;
                 if (IsNumber(cell))

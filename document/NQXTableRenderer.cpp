@@ -181,7 +181,7 @@ void TNQXTableRenderer::LayOut()
             for (int k = 0; k < colCount; ++k) {
                 TNQXTableCell* cell = table.GetCell(r, k);
                 const TNQXTableCellFormat& format = table.CellFormatInForce(*cell);
-                scratchBlock.SetStrings(&cell->Strings());
+                cell->LinesInto(scratchBlock.Strings());
                 const auto [found, added] = settingsOf.try_emplace(&format, int(FSettings.size()));
                 if (added) {
                     auto settings = std::make_shared<TNQXTextAreaSettings>();
@@ -251,7 +251,7 @@ void TNQXTableRenderer::LayOut()
                     TNQXCellPart& last = FParts.back();
                     const int lines = last.LineCount;
                     if (lines > 0 && FLines[size_t(last.FirstLine + lines - 1)].Length == 0 &&
-                        cell->Strings().Count() > 0) {
+                        cell->HasLines()) {
                         const int lineHeight = last.Height / lines;
                         --last.LineCount;
                         last.Height -= lineHeight;

@@ -46,7 +46,7 @@ constexpr int kFontSizesPoints[] = {6, 8, 10, 16};
     std::abort();
 }
 
-bool HasText(const QString& ACell)
+bool HasText(QStringView ACell)
 {
     for (QChar c : ACell)
         if (!c.isSpace())
@@ -82,9 +82,9 @@ void CheckLayout(TPrintJob& AJob, const TLoadedInput& AInput)
                     }
             }
     long long cellsWithText = 0;
-    for (const QStringList& row : AInput.Rows)
-        for (const QString& cell : row)
-            cellsWithText += HasText(cell);
+    for (qsizetype r = 0; r < AInput.Rows.RowCount(); ++r)
+        for (qsizetype c = 0; c < AInput.Rows.FieldCount(r); ++c)
+            cellsWithText += HasText(AInput.Rows.Field(r, c));
     if (cellParts < cellsWithText)
         Fault("cells with text left out of the layout (parts, cells)", cellParts, cellsWithText);
 }
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     input.Type = options.Type;
     input.Name = QStringLiteral("fuzz");
     // The tool's own limit: beyond it the tool refuses the input unread.
-    std::optional<std::vector<QStringList>> rows =
+    std::optional<TDelimitedRows> rows =
         ParseDelimitedText(DecodeInputText(bytes), options.Type == TInputType::Tsv ? u'\t' : u',', kMaxTableCells);
     if (!rows)
         return 0;
