@@ -804,6 +804,18 @@ als %2 Seiten werden abgelehnt.
         <translation>Zellen brechen um (--landscape fasst mehr)</translation>
     </message>
     <message>
+        <source>the table&apos;s %1 columns need %2 across even one letter wide, but the page body is %3: %4</source>
+        <translation>die %1 Spalten der Tabelle brauchen, jede nur einen Buchstaben breit, %2 in der Breite, der Seitenkörper ist aber %3 breit: %4</translation>
+    </message>
+    <message>
+        <source>give a smaller --font or a larger --paper</source>
+        <translation>eine kleinere --font oder ein größeres --paper angeben</translation>
+    </message>
+    <message>
+        <source>give --landscape, a smaller --font or a larger --paper</source>
+        <translation>--landscape, eine kleinere --font oder ein größeres --paper angeben</translation>
+    </message>
+    <message>
         <source>no font family &apos;%1&apos; is installed; printing with &apos;%2&apos;</source>
         <translation>keine Schriftfamilie &apos;%1&apos; installiert; gedruckt wird mit &apos;%2&apos;</translation>
     </message>

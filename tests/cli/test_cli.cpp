@@ -784,10 +784,12 @@ TEST_F(Cli, EndlessStandardInputIsRefusedWithoutReadingItAll)
 TEST_F(Cli, ARowOfAHundredThousandColumnsIsLaidOutAndDrawn)
 {
     // Drawing a cell once visited every cell of its row: 10^10 visits for
-    // this one row, far past the time-out, which is the test.
+    // this one row, far past the time-out, which is the test. One column in
+    // two thousand holds a digit, so the row fits across the page (empty
+    // columns take no width) and every cell is still drawn.
     QByteArray csv;
     for (int c = 1; c <= 100000; ++c)
-        csv += (c > 1 ? "," : "") + QByteArray::number(c % 10);
+        csv += (c > 1 ? "," : "") + (c % 2000 == 1 ? QByteArray::number(c % 10) : QByteArray());
     csv += '\n';
     WriteFile(Path("wide.csv"), csv);
     const int pages = CountOf({Path("wide.csv")});

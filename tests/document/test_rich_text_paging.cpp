@@ -149,6 +149,32 @@ TEST(RichTextPaging, FirstLineTallerThanTheRestOfThePageMovesOn)
     EXPECT_LE(split[0].Height, twoLines * 3 / 4);
 }
 
+// A line taller than a whole page is cut at the page's bottom: said once
+// for the document, however often it is measured; ordinary text says nothing.
+TEST(RichTextPaging, LineTallerThanAPageIsCutAndSaidOnce)
+{
+    TBitmap device;
+    device.SetPixelsPerInch(600);
+    device.SetSize(8, 8);
+    TStringList tall;
+    tall.Add(QStringLiteral("{\\rtf1\\ansi small\\par\\fs3276 X\\par}"));
+    TStringList plain;
+    plain.Add(QStringLiteral("{\\rtf1\\ansi\\fs48 first line\\par second line\\par}"));
+    TNQXTextBlockRenderer renderer;
+    renderer.SetPageCanvas(&device.Canvas());
+    const auto measure = [&](TStringList& ASource) {
+        TNQXTextBlock block;
+        block.SetStrings(&ASource);
+        block.SetIsRTF(true);
+        return testsupport::WarningsOf([&] { renderer.MeasureRichText(block, kContentWidth, kContentHeight, kContentHeight / 4); });
+    };
+    const QStringList first = measure(tall);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0], QStringLiteral("rich text: 1 line or row taller than a page, cut at the page's bottom"));
+    EXPECT_TRUE(measure(tall).isEmpty());
+    EXPECT_TRUE(measure(plain).isEmpty());
+}
+
 TEST(RichTextPaging, EmptyRichTextGivesOneEmptyChunk)
 {
     TBitmap device;
