@@ -44,6 +44,7 @@ void TNQXTableRenderer::FreePageAreas()
     FCellFirstPart = {};
     FPageStart = {};
     FPageOrder = {};
+    FRepeatShift = 0;
     FLines = {};
     FTexts = {};
     FSettings = {};
@@ -73,9 +74,15 @@ int TNQXTableRenderer::PagePartCount(int AVertIndex) const
     return FPageStart[size_t(AVertIndex) + 1] - FPageStart[size_t(AVertIndex)];
 }
 
-const TNQXCellPart& TNQXTableRenderer::PagePart(int AVertIndex, int AIndex) const
+TNQXCellPart TNQXTableRenderer::PagePart(int AVertIndex, int AIndex) const
 {
-    return FParts[size_t(FPageOrder[size_t(FPageStart[size_t(AVertIndex)] + AIndex)])];
+    const int index = FPageOrder[size_t(FPageStart[size_t(AVertIndex)] + AIndex)];
+    if (index >= 0)
+        return FParts[size_t(index)];
+    TNQXCellPart copy = FParts[size_t(-index - 1)];
+    copy.Top -= FRepeatShift;
+    copy.PageNum = AVertIndex;
+    return copy;
 }
 
 QStringList TNQXTableRenderer::PartLines(const TNQXCellPart& APart) const
@@ -141,6 +148,10 @@ void TNQXTableRenderer::LayOut()
 
     FColCount = colCount;
     FCellFirstPart.assign(size_t(rowCount) * size_t(colCount), 0);
+    // A part and a line a cell at least: the lists grow past that only for
+    // cells of several lines, instead of doubling from nothing.
+    FParts.reserve(FCellFirstPart.size());
+    FLines.reserve(FCellFirstPart.size());
     FRowPartHeights.assign(rowCount, {});
     TNQXTextBlockRenderer scratchRenderer;
     TNQXTextBlock scratchBlock;
@@ -301,34 +312,35 @@ void TNQXTableRenderer::LayOut()
     }
     FEndY = y;
 
-    // The repeated rows' parts again on every later page, at the top.
-    if (repeatPixels > 0) {
-        const int shift = table.Top();
-        FParts.reserve(FParts.size() + size_t(a) * repeatedParts);
-        for (int page = 1; page <= a; ++page)
-            for (size_t i = 0; i < repeatedParts; ++i) {
-                TNQXCellPart copy = FParts[i];
-                copy.Top -= shift;
-                copy.PageNum = page;
-                FParts.push_back(copy);
-            }
-    }
-    FParts.shrink_to_fit();
-    FLines.shrink_to_fit();
+    // Slack left by lists that grew is given back: they live as long as the pages.
+    const auto trim = [](auto& AList) {
+        if (AList.capacity() - AList.size() > AList.size() / 8)
+            AList.shrink_to_fit();
+    };
+    trim(FParts);
+    trim(FLines);
     FTexts.shrink_to_fit();
 
+    // Page by page in drawing order; on every later page the repeated rows'
+    // parts come again at its top, as copies made when they are asked for.
     const int gridRows = std::max(0, a + 1);
+    if (repeatPixels == 0)
+        repeatedParts = 0;
+    FRepeatShift = table.Top();
     FPageStart.assign(size_t(gridRows) + 1, 0);
     for (const TNQXCellPart& part : FParts) {
         NQX_ASSERT(part.PageNum >= 0 && part.PageNum < gridRows, "NQXDocElementRenderer");
         ++FPageStart[size_t(part.PageNum) + 1];
     }
     for (size_t page = 0; page < size_t(gridRows); ++page)
-        FPageStart[page + 1] += FPageStart[page];
-    FPageOrder.resize(FParts.size());
+        FPageStart[page + 1] += FPageStart[page] + (page >= 1 ? int(repeatedParts) : 0);
+    FPageOrder.resize(size_t(FPageStart.back()));
     std::vector<int> next(FPageStart.begin(), FPageStart.end() - 1);
     for (size_t i = 0; i < FParts.size(); ++i)
         FPageOrder[size_t(next[size_t(FParts[i].PageNum)]++)] = int(i);
+    for (size_t page = 1; page < size_t(gridRows); ++page)
+        for (size_t i = 0; i < repeatedParts; ++i)
+            FPageOrder[size_t(next[page]++)] = -int(i) - 1;
 
     FPageAreas.resize(size_t(gridRows));
     for (int page = 0; page < gridRows; ++page) {

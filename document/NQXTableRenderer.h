@@ -60,10 +60,10 @@ public:
     // The parts of a cell from the last layout; part p lies p pages after the
     // page where the cell's row starts. Repeated rows' copies are not among them.
     std::span<const TNQXCellPart> CellParts(int ARow, int ACol) const;
-    // The parts on row AVertIndex of the grid, in drawing order, copies of
-    // the repeated rows last.
+    // The parts on row AVertIndex of the grid, in drawing order; on later
+    // pages the copies of the repeated rows' parts come last.
     int PagePartCount(int AVertIndex) const;
-    const TNQXCellPart& PagePart(int AVertIndex, int AIndex) const;
+    TNQXCellPart PagePart(int AVertIndex, int AIndex) const;
     // A plain part's lines (none for a rich-text part).
     QStringList PartLines(const TNQXCellPart& APart) const;
     // The text settings of the part's format as the layout copied them:
@@ -85,10 +85,13 @@ private:
     // Keeps the lines of a part the text renderer cut; returns the first.
     int KeepLines(const TStringList& ALines);
 
-    std::vector<TNQXCellPart> FParts; // row by row, cell by cell; then the repeated rows' copies
+    std::vector<TNQXCellPart> FParts; // row by row, cell by cell
     std::vector<int> FCellFirstPart;  // per cell (row * ColCount + col): its first part
     std::vector<int> FPageStart;      // per grid row and one more: where its parts start in FPageOrder
-    std::vector<int> FPageOrder;      // indexes into FParts, page by page
+    // Indexes into FParts, page by page; -1 - i: a copy of part i of the
+    // repeated rows, FRepeatShift higher, on the page it is listed for.
+    std::vector<int> FPageOrder;
+    int FRepeatShift = 0;
     std::vector<TLine> FLines;
     std::vector<QString> FTexts; // the texts the lines are stretches of, shared with the cells
     std::vector<std::shared_ptr<TNQXTextAreaSettings>> FSettings;

@@ -71,7 +71,10 @@ TEST(TableRenderer, RowsOfOneLineCellsStackOnOnePage)
             EXPECT_EQ(part.Width, 98);
             EXPECT_EQ(part.Row, r);
             EXPECT_EQ(part.Col, c);
-            EXPECT_EQ(&t.Renderer.PagePart(0, r * 3 + c), &part);
+            const TNQXCellPart drawn = t.Renderer.PagePart(0, r * 3 + c);
+            EXPECT_EQ(drawn.Row, r);
+            EXPECT_EQ(drawn.Col, c);
+            EXPECT_EQ(drawn.Top, part.Top);
             EXPECT_EQ(t.Renderer.PartLines(part), (QStringList{"l0", ""}));
         }
     EXPECT_EQ(t.Renderer.EndY(), 3 * 42);
@@ -152,7 +155,9 @@ TEST(TableRenderer, OverflowingCellContinuesAloneOnTheNextPage)
     ASSERT_EQ(grid.size(), 2u);
     EXPECT_EQ(t.Renderer.PagePartCount(0), 3);
     ASSERT_EQ(t.Renderer.PagePartCount(1), 1);
-    EXPECT_EQ(&t.Renderer.PagePart(1, 0), &t.Part(0, 0, 1));
+    EXPECT_EQ(t.Renderer.PagePart(1, 0).Row, 0);
+    EXPECT_EQ(t.Renderer.PagePart(1, 0).Col, 0);
+    EXPECT_EQ(t.Renderer.PagePart(1, 0).Part, 1);
     EXPECT_EQ(t.Part(0, 0, 1).Top, 1);
     EXPECT_EQ(t.Part(0, 0, 1).PageNum, 1);
     EXPECT_EQ(t.Renderer.CellParts(0, 1).size(), 1u);
