@@ -283,3 +283,57 @@ TEST(TableRenderer, EqualColumnsSpanThePageWidth)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableRenderer, CellsOfOneSharedTextSplitAcrossPagesUnderTheRepeatedRow)
+{
+    // Row 0 repeats at the top of later pages; cell (1, 0) has ten lines,
+    // more than a page of 100 px holds. Both cells hold stretches of one text.
+    const QString shared = QStringLiteral("head|a0\na1\na2\na3\na4\na5\na6\na7\na8\na9");
+    TLaidOutTable t({{1}, {1}}, 300, 100);
+    t.Table.SetCellsEndWithLineBreak(false);
+    t.Table.SetRepeatedRowCount(1);
+    t.Table.GetCell(0, 0)->SetText(shared, 0, 4);
+    t.Table.GetCell(1, 0)->SetText(shared, 5, shared.size() - 5);
+    t.Renderer.LayOut();
+
+    const std::span<const TNQXCellPart> parts = t.Renderer.CellParts(1, 0);
+    ASSERT_GE(parts.size(), 3u);
+    QStringList joined;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const QStringList lines = t.Renderer.PartLines(parts[p]);
+        EXPECT_FALSE(lines.isEmpty()) << p;
+        EXPECT_EQ(parts[p].Height, 20 * lines.size()) << p;
+        EXPECT_EQ(parts[p].Part, int(p));
+        EXPECT_EQ(parts[p].PageNum, int(p));
+        // Below the repeated row on later pages: its 20 px line and margins 1 and 1.
+        EXPECT_EQ(parts[p].Top, 22 + 1) << p;
+        joined += lines;
+    }
+    EXPECT_EQ(joined, shared.mid(5).split(u'\n'));
+    ASSERT_EQ(t.Renderer.PageAreas().size(), parts.size());
+
+    // Every later page lists its continuation, then the repeated row's copy at the top.
+    for (int page = 1; page < int(parts.size()); ++page) {
+        ASSERT_EQ(t.Renderer.PagePartCount(page), 2) << page;
+        const TNQXCellPart copy = t.Renderer.PagePart(page, 1);
+        EXPECT_EQ(copy.Row, 0);
+        EXPECT_EQ(copy.PageNum, page);
+        EXPECT_EQ(copy.Top, t.Part(0, 0, 0).Top);
+        EXPECT_EQ(t.Renderer.PartLines(copy), QStringList{"head"});
+    }
+    EXPECT_EQ(t.Renderer.CellParts(0, 0).size(), 1u); // the copies are no parts of the cell
+
+    // The last page draws the continuation and the repeated row, nothing else.
+    const int last = int(parts.size()) - 1;
+    t.Renderer.DrawArea(QPoint(0, 0), last, 0);
+    QStringList drawn;
+    for (const auto& call : t.Canvas.Calls)
+        drawn << call.Text;
+    QStringList expected = t.Renderer.PartLines(parts.back());
+    expected << QStringLiteral("head");
+    EXPECT_EQ(drawn, expected);
+}
+
+} // namespace
