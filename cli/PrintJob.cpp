@@ -26,6 +26,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -127,6 +128,7 @@ private:
             if (r < 2) {
                 ApplyFont(ACanvas.Font(), FFont, r == 0);
                 FCharPixels.clear();
+                FLatinPixels.fill(-1);
             }
             for (int c = 0; c < int(Rows->FieldCount(r)) && c < ColumnCount; ++c) {
                 int line = 0;
@@ -136,19 +138,34 @@ private:
                         line = word = 0;
                         continue;
                     }
-                    auto it = FCharPixels.find(ch);
-                    if (it == FCharPixels.end())
-                        it = FCharPixels.insert(ch, ACanvas.TextWidth(QString(ch)));
-                    line += *it;
-                    word = ch == u' ' ? 0 : word + *it;
+                    const int pixels = CharPixels(ACanvas, ch);
+                    line += pixels;
+                    word = ch == u' ' ? 0 : word + pixels;
                     TextPixels[size_t(c)] = std::max(TextPixels[size_t(c)], line);
                     WordPixels[size_t(c)] = std::max(WordPixels[size_t(c)], word);
-                    LetterPixels[size_t(c)] = std::max(LetterPixels[size_t(c)], *it);
+                    LetterPixels[size_t(c)] = std::max(LetterPixels[size_t(c)], pixels);
                 }
             }
         }
     }
 
+    // A table's every character is measured: Latin-1 from an array, the
+    // rest from a hash, each measured once per font.
+    int CharPixels(TCanvas& ACanvas, QChar AChar)
+    {
+        if (AChar.unicode() < FLatinPixels.size()) {
+            int& pixels = FLatinPixels[AChar.unicode()];
+            if (pixels < 0)
+                pixels = ACanvas.TextWidth(QString(AChar));
+            return pixels;
+        }
+        auto it = FCharPixels.find(AChar);
+        if (it == FCharPixels.end())
+            it = FCharPixels.insert(AChar, ACanvas.TextWidth(QString(AChar)));
+        return *it;
+    }
+
+    std::array<int, 256> FLatinPixels{};
     QHash<QChar, int> FCharPixels;
 
 public:
