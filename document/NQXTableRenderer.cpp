@@ -362,38 +362,55 @@ void TNQXTableRenderer::DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex)
 {
     if (AHorizIndex != 0 || AVertIndex < 0 || AVertIndex >= static_cast<int>(FPageAreas.size()) || !PageCanvas())
         return;
+    // The texts first, then the borders: text and lines take different pens,
+    // and a pen changed for every cell is a new drawing state for every cell.
     const int count = PagePartCount(AVertIndex);
     for (int i = 0; i < count; ++i)
-        DrawCellPart(PagePart(AVertIndex, i), APoint);
+        DrawCellText(PagePart(AVertIndex, i), APoint);
+    for (int i = 0; i < count; ++i)
+        DrawCellBorders(PagePart(AVertIndex, i), APoint);
 }
 
-void TNQXTableRenderer::DrawCellPart(const TNQXCellPart& APart, QPoint APoint)
+const TNQXTableCellFormat* TNQXTableRenderer::FormatOf(const TNQXCellPart& APart) const
 {
-    TNQXDocTable& table = Table();
+    const TNQXDocTable& table = Table();
     // Rows or columns taken away since the layout have nothing left to draw.
     if (APart.Row >= table.RowCount() || APart.Col >= table.ColCount())
+        return nullptr;
+    return &table.CellFormatInForce(*table.GetCell(APart.Row, APart.Col));
+}
+
+void TNQXTableRenderer::DrawCellText(const TNQXCellPart& APart, QPoint APoint)
+{
+    const TNQXTableCellFormat* format = FormatOf(APart);
+    if (!format || APart.LineCount <= 0)
         return;
     TCanvas& canvas = *PageCanvas();
-    const TNQXTableCellFormat& format = table.CellFormatInForce(*table.GetCell(APart.Row, APart.Col));
-    if (APart.LineCount > 0) {
-        TNQXTextBlock* block;
-        if (APart.IsRTF) {
-            block = FRichParts[size_t(APart.FirstLine)].get();
-        } else {
-            block = FDrawnBlock.get();
-            block->SetLines(PartLines(APart));
-            block->ShareTextFormat(FSettings[size_t(APart.Settings)]);
-        }
-        block->SetLeft(APart.Left);
-        block->SetTop(APart.Top);
-        block->SetWidth(APart.Width);
-        block->SetHeight(APart.Height);
-        FTextRenderer->SetDocElement(block);
-        FTextRenderer->SetTabSize(format.TextFormat().TabSize());
-        FTextRenderer->SetContentMargins(ContentMargins());
-        FTextRenderer->SetPageCanvas(&canvas);
-        FTextRenderer->DrawTextBlock(APoint, canvas);
+    TNQXTextBlock* block;
+    if (APart.IsRTF) {
+        block = FRichParts[size_t(APart.FirstLine)].get();
+    } else {
+        block = FDrawnBlock.get();
+        block->SetLines(PartLines(APart));
+        block->ShareTextFormat(FSettings[size_t(APart.Settings)]);
     }
+    block->SetLeft(APart.Left);
+    block->SetTop(APart.Top);
+    block->SetWidth(APart.Width);
+    block->SetHeight(APart.Height);
+    FTextRenderer->SetDocElement(block);
+    FTextRenderer->SetTabSize(format->TextFormat().TabSize());
+    FTextRenderer->SetContentMargins(ContentMargins());
+    FTextRenderer->SetPageCanvas(&canvas);
+    FTextRenderer->DrawTextBlock(APoint, canvas);
+}
+
+void TNQXTableRenderer::DrawCellBorders(const TNQXCellPart& APart, QPoint APoint)
+{
+    const TNQXTableCellFormat* format = FormatOf(APart);
+    if (!format)
+        return;
+    TCanvas& canvas = *PageCanvas();
 
     // The tallest part with the same index among the row's cells. A piece of
     // a split row with no height would only thicken the line above it; a
@@ -403,19 +420,19 @@ void TNQXTableRenderer::DrawCellPart(const TNQXCellPart& APart, QPoint APoint)
     if (h <= 0 && partHeights.size() > 1)
         return;
 
-    const TNQXMargins& margins = format.Margins();
+    const TNQXMargins& margins = format->Margins();
     const int x1 = APart.Left + APoint.x() - margins.Left();
     const int y1 = APart.Top + APoint.y() - margins.Top();
     const int x2 = x1 + APart.Width + margins.Left() + margins.Right();
     const int y2 = APart.Top + APoint.y() + h + margins.Bottom();
     canvas.MoveTo(x1, y1);
-    canvas.Pen().Assign(format.TopBorderPen());
+    canvas.Pen().Assign(format->TopBorderPen());
     canvas.LineTo(x2, y1);
-    canvas.Pen().Assign(format.RightBorderPen());
+    canvas.Pen().Assign(format->RightBorderPen());
     canvas.LineTo(x2, y2);
-    canvas.Pen().Assign(format.BottomBorderPen());
+    canvas.Pen().Assign(format->BottomBorderPen());
     canvas.LineTo(x1, y2);
-    canvas.Pen().Assign(format.LeftBorderPen());
+    canvas.Pen().Assign(format->LeftBorderPen());
     canvas.LineTo(x1, y1);
 }
 

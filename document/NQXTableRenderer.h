@@ -23,6 +23,7 @@ namespace printvane {
 
 class TNQXDocTable;
 class TNQXTableCell;
+class TNQXTableCellFormat;
 
 // One printed piece of a table cell, as the last layout placed it.
 struct TNQXCellPart {
@@ -80,7 +81,10 @@ private:
         qint32 Length;
     };
 
-    void DrawCellPart(const TNQXCellPart& APart, QPoint APoint);
+    // The format in force for the part's cell; none when the cell is gone.
+    const TNQXTableCellFormat* FormatOf(const TNQXCellPart& APart) const;
+    void DrawCellText(const TNQXCellPart& APart, QPoint APoint);
+    void DrawCellBorders(const TNQXCellPart& APart, QPoint APoint);
     TNQXDocTable& Table() const;
     // Keeps the lines of a part the text renderer cut; returns the first.
     int KeepLines(const TStringList& ALines);
