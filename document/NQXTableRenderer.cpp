@@ -224,36 +224,49 @@ void TNQXTableRenderer::LayOut()
                 scratchBlock.SetWidth(columnWidth - clampedLeft - clampedRight);
                 scratchRenderer.SetDocElement(&scratchBlock);
                 scratchRenderer.SetContentMargins(TNQXMargins(0, clampedTop + repeatPixels, 0, clampedBottom));
-                scratchRenderer.LayOut();
-
                 const size_t cellBegin = FParts.size();
                 rowFirstParts[k] = int(cellBegin);
-                for (const auto& row : scratchRenderer.PageAreas())
-                    for (const auto& area : row)
-                        for (auto& element : area->DetachElements()) {
-                            std::unique_ptr<TNQXTextBlock> block(static_cast<TNQXTextBlock*>(element.release()));
-                            TNQXCellPart part;
-                            part.Row = r;
-                            part.Col = k;
-                            part.Part = int(FParts.size() - cellBegin);
-                            part.PageNum = a + part.Part;
-                            part.Left = block->Left();
-                            part.Top = block->Top();
-                            part.Width = block->Width();
-                            part.Height = block->Height();
-                            part.Settings = settingsIndex;
-                            part.IsRTF = block->IsRTF();
-                            part.LineCount = block->Strings().Count();
-                            if (part.IsRTF) {
+                const auto newPart = [&](const TNQXTextBlock& ABlock, int ATop, int AHeight) {
+                    TNQXCellPart part;
+                    part.Row = r;
+                    part.Col = k;
+                    part.Part = int(FParts.size() - cellBegin);
+                    part.PageNum = a + part.Part;
+                    part.Left = ABlock.Left();
+                    part.Top = ATop;
+                    part.Width = ABlock.Width();
+                    part.Height = AHeight;
+                    part.Settings = settingsIndex;
+                    return part;
+                };
+                if (format.IsRTF()) {
+                    scratchRenderer.LayOut();
+                    for (const auto& row : scratchRenderer.PageAreas())
+                        for (const auto& area : row)
+                            for (auto& element : area->DetachElements()) {
+                                std::unique_ptr<TNQXTextBlock> block(static_cast<TNQXTextBlock*>(element.release()));
+                                TNQXCellPart part = newPart(*block, block->Top(), block->Height());
+                                part.IsRTF = true;
+                                part.LineCount = block->Strings().Count();
                                 part.FirstLine = int(FRichParts.size());
                                 block->SetPageNum(part.PageNum);
                                 block->SetTag(cell);
                                 FRichParts.push_back(std::move(block));
-                            } else {
-                                part.FirstLine = KeepLines(block->Strings());
+                                FParts.push_back(part);
                             }
-                            FParts.push_back(part);
-                        }
+                } else {
+                    // Where the text renderer puts a block's parts: the first
+                    // below its top margin, the others at the page's.
+                    const int firstTop = scratchBlock.Top() + clampedTop + repeatPixels;
+                    const int nextTop = clampedTop + repeatPixels;
+                    scratchRenderer.SplitPlainText([&](TStringList& ALines, int AHeightPixels) {
+                        TNQXCellPart part = newPart(scratchBlock, FParts.size() == cellBegin ? firstTop : nextTop,
+                                                    AHeightPixels);
+                        part.LineCount = ALines.Count();
+                        part.FirstLine = KeepLines(ALines);
+                        FParts.push_back(part);
+                    });
+                }
                 const size_t cellParts = FParts.size() - cellBegin;
 
                 if (!table.CellsEndWithLineBreak() && !format.IsRTF() && cellParts > 0) {
