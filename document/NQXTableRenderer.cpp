@@ -404,7 +404,22 @@ void TNQXTableRenderer::DrawCellText(const TNQXCellPart& APart, QPoint APoint)
         block = FRichParts[size_t(APart.FirstLine)].get();
     } else {
         block = FDrawnBlock.get();
-        block->SetLines(PartLines(APart));
+        // Lines of one text (a table read from a file: all of them) are
+        // handed over as its stretches, without a string for each.
+        const TLine* lines = FLines.data() + APart.FirstLine;
+        const int text = lines[0].Text;
+        bool oneText = text >= 0;
+        for (int i = 1; i < APart.LineCount && oneText; ++i)
+            oneText = lines[i].Text == text;
+        if (oneText) {
+            QList<TStringList::TSpan> spans;
+            spans.reserve(APart.LineCount);
+            for (int i = 0; i < APart.LineCount; ++i)
+                spans.append({lines[i].Start, lines[i].Length});
+            block->Strings().SetSpans(FTexts[size_t(text)], std::move(spans));
+        } else {
+            block->SetLines(PartLines(APart));
+        }
         block->ShareTextFormat(FSettings[size_t(APart.Settings)]);
     }
     block->SetLeft(APart.Left);
