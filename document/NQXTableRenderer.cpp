@@ -112,9 +112,15 @@ const TNQXTextBlock& TNQXTableRenderer::RichPart(const TNQXCellPart& APart) cons
 int TNQXTableRenderer::KeepLines(const TStringList& ALines)
 {
     const int first = int(FLines.size());
-    if (ALines.HoldsSpans()) {
-        if (FTexts.empty() || !FTexts.back().isSharedWith(ALines.SharedText()))
-            FTexts.push_back(ALines.SharedText());
+    // Spans are kept only where they lie in the shared text; a list held
+    // any other way gives its lines one by one.
+    const QString& shared = ALines.SharedText();
+    bool spans = ALines.HoldsSpans();
+    for (const TStringList::TSpan& span : ALines.Spans())
+        spans = spans && span.Start >= 0 && span.Length >= 0 && qsizetype(span.Start) + span.Length <= shared.size();
+    if (spans) {
+        if (FTexts.empty() || !FTexts.back().isSharedWith(shared))
+            FTexts.push_back(shared);
         const int text = int(FTexts.size()) - 1;
         for (const TStringList::TSpan& span : ALines.Spans())
             FLines.push_back({text, span.Start, span.Length});
