@@ -420,7 +420,7 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
                             .arg(shown, NQXTranslationLocale().toString(kMaxInputLines)));
     if (input.Type == TInputType::Csv || input.Type == TInputType::Tsv) {
         const QChar separator = input.Type == TInputType::Csv ? u',' : u'\t';
-        std::optional<std::vector<QStringList>> rows = ParseDelimitedText(text, separator, kMaxTableCells);
+        std::optional<TDelimitedRows> rows = ParseDelimitedText(text, separator, kMaxTableCells);
         if (!rows)
             throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 fields, the most table cells printvane lays out")
                                 .arg(shown, NQXTranslationLocale().toString(kMaxTableCells)));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/DelimitedText.h"
 #include "cli/Limits.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ struct TLoadedInput {
     QString Text;                       // Text: the text; Rtf: the source (lines split by the task)
     QByteArray Latin1Text;              // Text with TextIsLatin1: the text, a byte a character
     bool TextIsLatin1 = false;
-    std::vector<QStringList> Rows;      // Csv, Tsv: the first row is the header row
+    TDelimitedRows Rows;                // Csv, Tsv: the first row is the header row
     QString Name;                       // the file's name, "stdin" for standard input
 };
 

@@ -558,10 +558,10 @@ TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
     WriteFile(Path("many.txt"), many);
     WriteFile(Path("breaks.txt"), QByteArray(2000001, '\n'));
     QByteArray fields;
-    for (int r = 0; r < 260; ++r)
+    for (int r = 0; r < 1001; ++r)
         fields += QByteArray(999, ',') + '\n'; // 1,000 fields a row
     WriteFile(Path("fields.csv"), fields);
-    WriteFile(Path("ragged.csv"), QByteArray(4999, '\t') + QByteArray(100, '\n')); // 100 rows of 5,000 columns
+    WriteFile(Path("ragged.csv"), QByteArray(4999, '\t') + QByteArray(201, '\n')); // 201 rows of 5,000 columns
     const QString doc = Path("doc.pdf");
     struct TCase {
         QStringList Args;
@@ -591,8 +591,8 @@ TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
         {{"--footer", Path("head.bin"), in, "-o", out}, "footer file"},
         {{Path("big.txt"), "-o", out}, "is larger than 64 MB"},
         {{Path("breaks.txt"), "-o", out}, "has more than 2,000,000 lines"},
-        {{Path("fields.csv"), "-o", out}, "has more than 250,000 fields"},
-        {{"--type", "tsv", Path("ragged.csv"), "-o", out}, "the table has 100 rows of up to 5000 columns, 500,000 cells"},
+        {{Path("fields.csv"), "-o", out}, "has more than 1,000,000 fields"},
+        {{"--type", "tsv", Path("ragged.csv"), "-o", out}, "the table has 201 rows of up to 5000 columns, 1,005,000 cells"},
         {{"--type", "text", Path("big.txt"), "--count"}, "is larger than 64 MB"},
     };
     const std::map<QString, QString> before = Snapshot(Dir.path());
