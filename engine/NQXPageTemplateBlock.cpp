@@ -217,7 +217,6 @@ QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const
     return out;
 }
 
-
 // --- refilling fields in place ------------------------------------------------
 
 namespace {
@@ -249,8 +248,8 @@ std::vector<TFieldAt> FindFields(QStringView AText, const QStringList& ANames)
     return found;
 }
 
-// One document position: its character (U+2029 ends a paragraph), the
-// character format (a paragraph end's is the paragraph's own) and the
+// One document position: its character and character format, or U+2029
+// and the paragraph's character format where a paragraph ends; and the
 // paragraph's format.
 struct TDocChar {
     QChar Char;
