@@ -28,8 +28,7 @@
 
 namespace printvane {
 
-namespace detail {
-
+// ARoot's stored form, the named components it owns nested in it.
 QString WriteComponent(const TComponent& ARoot);
 
 // Reads the text into an existing root: the top block's class must be the
@@ -41,7 +40,5 @@ void ReadComponent(const QString& AText, TComponent& ARoot);
 
 // Creates the root from its registered class, owned by AOwner, and reads it.
 TComponentPtr<TComponent> CreateComponent(const QString& AText, TComponent* AOwner = nullptr);
-
-} // namespace detail
 
 } // namespace printvane

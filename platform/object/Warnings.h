@@ -8,10 +8,10 @@
 
 namespace printvane {
 
-namespace detail {
-
 // The category every warning of the suite is given under.
-const QLoggingCategory& Category();
+const QLoggingCategory& WarningCategory();
+
+namespace detail {
 
 // Says AMessage (one line) unless it was said before for the same input,
 // ASourceKey (a hash of the input's bytes, say).
