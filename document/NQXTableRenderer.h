@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/NQXTextBlockRenderer.h"
+#include "platform/object/LibraryExport.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ class TNQXTableCell;
 
 // DocElement must be a TNQXDocTable. The grid has one row per page the table
 // touches, each with one area that holds the cell parts of that page.
-class TNQXTableRenderer : public TNQXBaseTextRenderer {
+class PRINTVANE_EXPORT TNQXTableRenderer : public TNQXBaseTextRenderer {
 public:
     TNQXTableRenderer();
     ~TNQXTableRenderer() override;

@@ -3,13 +3,15 @@
 // program shows or routes them as it does the toolkit's own.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
 namespace printvane {
 
 // The category every warning of the suite is given under.
-const QLoggingCategory& WarningCategory();
+PRINTVANE_EXPORT const QLoggingCategory& WarningCategory();
 
 namespace detail {
 

@@ -13,6 +13,8 @@
 // same arguments therefore see the very same lines.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QObject>
 #include <QString>
 #include <QTextDocument>
@@ -31,7 +33,7 @@ class TStrings;
 // A rectangle in twips with the edges of the description: Right and Bottom are
 // the first twip outside, so Right - Left is the width and Bottom - Top the
 // height (unlike QRect, whose right() and bottom() are inclusive).
-struct TRectTwips {
+struct PRINTVANE_EXPORT TRectTwips {
     int Left = 0;
     int Top = 0;
     int Right = 0;
@@ -42,7 +44,7 @@ struct TRectTwips {
     bool operator==(const TRectTwips&) const = default;
 };
 
-struct TFormatRange {
+struct PRINTVANE_EXPORT TFormatRange {
     TCanvas* Canvas = nullptr;       // drawn on when rendering
     TCanvas* TargetDevice = nullptr; // its resolution governs the layout; Canvas when null
     TRectTwips RectTwips;            // where the range goes; Bottom is set to what fitted
@@ -52,7 +54,7 @@ struct TFormatRange {
     bool Clipped = false;            // set: the first line or row alone was taller than the rectangle
 };
 
-class TNQXRichTextControl : public QObject {
+class PRINTVANE_EXPORT TNQXRichTextControl : public QObject {
     Q_OBJECT
 public:
     // Owned by AParent when one is given, as any QObject.
