@@ -45,7 +45,7 @@ const QByteArray& Document()
 
 int PageAll(TNQXRichTextControl& AControl, TCanvas& ADevice)
 {
-    const TRectTwips area{0, 0, 11906 - 2 * 1134, 16838 - 2 * 1134};
+    const TNQXRect area{0, 0, 11906 - 2 * 1134, 16838 - 2 * 1134};
     AControl.ReleaseFormatCache();
     int pages = 0;
     int position = 0;

@@ -40,9 +40,17 @@ QString SystemReason(int AErrno)
     return QString::fromLocal8Bit(std::strerror(AErrno));
 }
 
+bool IsStandardOutput(const QString& AFileName)
+{
+    return AFileName == u'-';
+}
+
 [[noreturn]] void CannotWrite(const QString& AFileName, const QString& AReason)
 {
-    throw TCliError(QCoreApplication::translate("printvane", "cannot write %1: %2").arg(Quoted(AFileName), AReason));
+    throw TCliError(QCoreApplication::translate("printvane", "cannot write %1: %2")
+                        .arg(IsStandardOutput(AFileName) ? QCoreApplication::translate("printvane", "standard output")
+                                                         : Quoted(AFileName),
+                             AReason));
 }
 
 // What a name that exists is, for a refusal.
@@ -176,7 +184,7 @@ QString HiddenName(const QString& ATarget)
 TOutputKind OutputKindOf(const QString& AFileName)
 {
     const QString suffix = QFileInfo(AFileName).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
+    if (suffix == QLatin1String("pdf") || IsStandardOutput(AFileName))
         return TOutputKind::Pdf;
     if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf") || suffix == QLatin1String("svg") ||
         suffix == QLatin1String("png"))
@@ -216,13 +224,24 @@ void CheckTargets(const QStringList& ATargets, const std::vector<TInputFileId>& 
 {
     for (const QString& target : ATargets) {
         struct stat info {};
-        if (::stat(QFile::encodeName(target).constData(), &info) != 0)
+        if (IsStandardOutput(target)) {
+            // A PDF on a terminal is screenfuls of binary, never what was meant.
+            if (::isatty(STDOUT_FILENO))
+                CannotWrite(target, QCoreApplication::translate("printvane", "it is a terminal (redirect it, or give -o FILE.pdf)"));
+            if (::fstat(STDOUT_FILENO, &info) != 0)
+                CannotWrite(target, SystemReason(errno));
+        } else if (::stat(QFile::encodeName(target).constData(), &info) != 0) {
             continue; // not there yet (or unreachable: the write says why)
+        }
         for (const TInputFileId& input : AInputs)
             if (info.st_dev == input.Device && info.st_ino == input.Inode)
                 throw TCliError(QCoreApplication::translate("printvane", "the output %1 is %2: give another output name")
-                                    .arg(Quoted(target), input.Shown));
+                                    .arg(IsStandardOutput(target) ? QCoreApplication::translate("printvane", "standard output")
+                                                                  : Quoted(target),
+                                         input.Shown));
         const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
+        if (IsStandardOutput(target))
+            continue; // whatever it is, the caller chose it
         if (!S_ISREG(info.st_mode) && !(stream && AStreamAllowed))
             CannotWrite(target, KindOf(info.st_mode) + (stream ? QCoreApplication::translate("printvane", " (pages go to regular files)")
                                                                 : QString()));
@@ -232,18 +251,21 @@ void CheckTargets(const QStringList& ATargets, const std::vector<TInputFileId>& 
 void WritePdf(TNQXPrinter& APrinter, const QString& AFileName, int AFirst, int ALast)
 {
     struct stat existing {};
-    const bool exists = ::stat(QFile::encodeName(AFileName).constData(), &existing) == 0;
+    const bool toStandardOutput = IsStandardOutput(AFileName);
+    const bool exists = !toStandardOutput && ::stat(QFile::encodeName(AFileName).constData(), &existing) == 0;
     // A FIFO or a device takes the bytes as they come: there is nothing to
     // rename over it, and replacing it would break whoever reads it. It is
     // opened by the given name: a link to standard output leads to a pipe
     // that has no other.
-    const bool stream = exists && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode));
+    const bool stream = toStandardOutput || (exists && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)));
     const QString target = stream ? AFileName : ResolvedTarget(AFileName);
 
     TTemporaryFiles temporaries;
     QString written = target;
     int fd = -1;
-    if (stream) {
+    if (toStandardOutput) {
+        fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    } else if (stream) {
         fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
     } else {
         written = HiddenName(target);

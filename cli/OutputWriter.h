@@ -2,7 +2,8 @@
 // page in any format the page picture saves (NAME-<page>.EXT). Either all
 // files appear or none: pages go to hidden temporary names first, which an
 // interruption removes. A FIFO or character device named as the PDF is
-// written into as it is; it is never replaced by a regular file.
+// written into as it is; it is never replaced by a regular file. "-" is the
+// PDF on standard output, unless that is a terminal.
 #pragma once
 
 #include <QString>

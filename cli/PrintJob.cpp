@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace printvane;
@@ -107,19 +108,21 @@ public:
     void FinalizePages() override {}
     int GetPagesCount(TNQXPrintOperationRange) override { return 1; }
 
-    // With rows to measure: per column, the widest line and the widest word
-    // (the header row in bold), in pixels, character by character as the
-    // cells' line breaking measures them.
+    // With rows to measure: per column, the widest line, the widest word and
+    // the widest letter (the header row in bold), in pixels, character by
+    // character as the cells' line breaking measures them.
     const std::vector<QStringList>* Rows = nullptr;
     int ColumnCount = 0;
     std::vector<int> TextPixels;
     std::vector<int> WordPixels;
+    std::vector<int> LetterPixels;
 
 private:
     void MeasureColumns(TCanvas& ACanvas)
     {
         TextPixels.assign(size_t(ColumnCount), 0);
         WordPixels.assign(size_t(ColumnCount), 0);
+        LetterPixels.assign(size_t(ColumnCount), 0);
         for (size_t r = 0; r < Rows->size(); ++r) {
             if (r < 2) {
                 ApplyFont(ACanvas.Font(), FFont, r == 0);
@@ -141,6 +144,7 @@ private:
                     word = ch == u' ' ? 0 : word + *it;
                     TextPixels[size_t(c)] = std::max(TextPixels[size_t(c)], line);
                     WordPixels[size_t(c)] = std::max(WordPixels[size_t(c)], word);
+                    LetterPixels[size_t(c)] = std::max(LetterPixels[size_t(c)], *it);
                 }
             }
         }
@@ -468,23 +472,39 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInpu
     FTask.reset(task.release());
 }
 
-void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vector<int>& AWordPixels,
-                            int ABodyPixels, int ADpi)
+void TPrintJob::SizeColumns(const TColumnMeasures& AColumns, int ABodyPixels, int ADpi)
 {
-    const int n = int(ATextPixels.size());
+    const int n = int(AColumns.TextPixels.size());
     if (n == 0 || ABodyPixels <= 0)
         return;
     // 1 mm each side of the text, and a pixel for rounding.
     const int pad = 2 * int(std::lround(ADpi / kMillimetersPerInch)) + 2;
-    std::vector<qint64> need(static_cast<size_t>(n)), floor(static_cast<size_t>(n));
+    std::vector<qint64> need(static_cast<size_t>(n)), floor(static_cast<size_t>(n)), least(static_cast<size_t>(n));
     qint64 needSum = 0;
     qint64 floorSum = 0;
+    qint64 leastSum = 0;
     for (size_t c = 0; c < size_t(n); ++c) {
-        need[c] = qint64(ATextPixels[c]) + pad;
-        floor[c] = std::min(need[c], qint64(AWordPixels[c]) + pad);
+        need[c] = qint64(AColumns.TextPixels[c]) + pad;
+        // A cell narrower than its margins has no line to break its text
+        // into and prints empty; a letter may reach into its right margin,
+        // not across the rule beside it. Columns with no text at all (the
+        // trailing commas of a spreadsheet's export) may shrink to nothing.
+        least[c] = AColumns.LetterPixels[c] == 0
+                       ? 0
+                       : std::min(need[c], std::max<qint64>(pad + 1, pad / 2 + AColumns.LetterPixels[c] + 1));
+        floor[c] = std::max(least[c], std::min(need[c], qint64(AColumns.WordPixels[c]) + pad));
         needSum += need[c];
         floorSum += floor[c];
+        leastSum += least[c];
     }
+    if (leastSum > ABodyPixels)
+        throw TCliError(QCoreApplication::translate("printvane", "the table's %1 columns need %2 across even one letter wide, "
+                                                                  "but the page body is %3: %4")
+                            .arg(n)
+                            .arg(Millimetres(int(std::min<qint64>(leastSum, std::numeric_limits<int>::max())), ADpi),
+                                 Millimetres(ABodyPixels, ADpi),
+                                 FLandscape ? QCoreApplication::translate("printvane", "give a smaller --font or a larger --paper")
+                                            : QCoreApplication::translate("printvane", "give --landscape, a smaller --font or a larger --paper")));
     std::vector<qint64> widths(static_cast<size_t>(n));
     if (needSum <= ABodyPixels) {
         // Every column as wide as it needs; the rest shared alike.
@@ -498,10 +518,13 @@ void TPrintJob::SizeColumns(const std::vector<int>& ATextPixels, const std::vect
         for (size_t c = 0; c < size_t(n); ++c)
             widths[c] = floor[c] + (wanted > 0 ? extra * (need[c] - floor[c]) / wanted : 0);
     } else {
-        // Shares of the body, rounded down: the columns never pass its width,
-        // however many there are.
+        // Every letter whole; the room beyond shared by how much more each
+        // column's words would take. Rounded down, so the columns never pass
+        // the body's width.
+        const qint64 extra = ABodyPixels - leastSum;
+        const qint64 wanted = floorSum - leastSum;
         for (size_t c = 0; c < size_t(n); ++c)
-            widths[c] = ABodyPixels * floor[c] / std::max<qint64>(1, floorSum);
+            widths[c] = least[c] + (wanted > 0 ? extra * (floor[c] - least[c]) / wanted : 0);
     }
     qint64 used = 0;
     for (size_t c = 0; c + 1 < size_t(n); ++c)
@@ -539,7 +562,7 @@ void TPrintJob::CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput)
     FPrinter->PreparePages(&probe);
     FPrinter->FinalizePages();
     if (FIsTable)
-        SizeColumns(probe.TextPixels, probe.WordPixels, probe.BodyWidthPixels, probe.DpiY);
+        SizeColumns({probe.TextPixels, probe.WordPixels, probe.LetterPixels}, probe.BodyWidthPixels, probe.DpiY);
 
     // A table's line sits between its cell's top and bottom margins.
     const int cellPixels = FIsTable ? int(std::lround(1.0 * probe.DpiY / kMillimetersPerInch)) : 0;

@@ -53,10 +53,16 @@ private:
     void WarnOfMissingFamily() const;
     void MeasureInput(const TLoadedInput& AInput);
     void CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput);
+    // Per column, in pixels: the widest line, word and letter.
+    struct TColumnMeasures {
+        const std::vector<int>& TextPixels;
+        const std::vector<int>& WordPixels;
+        const std::vector<int>& LetterPixels;
+    };
     // Columns as wide as their text needs, within the body; a note on
-    // standard error when cells must wrap.
-    void SizeColumns(const std::vector<int>& ATextPixels, const std::vector<int>& AWordPixels, int ABodyPixels,
-                     int ADpi);
+    // standard error when cells must wrap. Raises TCliError when the columns
+    // cannot each hold their widest letter.
+    void SizeColumns(const TColumnMeasures& AColumns, int ABodyPixels, int ADpi);
 
     TComponentPtr<TNQXPrinter> FPrinter;
     TComponentPtr<TNQXLayoutRenderPrintTask> FTask;

@@ -8,7 +8,7 @@
 // text block its lines and settings; an image does not own its picture.
 #pragma once
 
-#include "document/NQXRect.h"
+#include "platform/graphics/NQXRect.h"
 #include "document/NQXTextAreaSettings.h"
 #include "platform/object/LibraryExport.h"
 #include "platform/object/Strings.h"

@@ -4,7 +4,7 @@
 // owns none of them: the areas belong to the renderer that created them.
 #pragma once
 
-#include "document/NQXRect.h"
+#include "platform/graphics/NQXRect.h"
 #include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 

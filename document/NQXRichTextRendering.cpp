@@ -4,6 +4,7 @@
 #include "document/NQXCustomRTFDraw.h"
 #include "document/NQXDocModel.h"
 #include "document/NQXTextBlockRenderer.h"
+#include "platform/object/Warnings.h"
 #include "platform/richtext/NQXRichTextControl.h"
 
 #include <QObject>
@@ -55,6 +56,7 @@ TNQXRtfChunksArray TNQXTextBlockRenderer::MeasureRichText(const TNQXTextBlock& A
     range.LastChar = -1;
 
     TNQXRtfChunksArray chunks;
+    int linesCut = 0;
     int position = 0;
     while (position < control.TextLength()) {
         range.RectTwips.Bottom = PixelsToTwipsY(chunks.empty() ? AFirstHeightPixels : ANextHeightPixels);
@@ -68,6 +70,8 @@ TNQXRtfChunksArray TNQXTextBlockRenderer::MeasureRichText(const TNQXTextBlock& A
             chunks.push_back({position, 0, 0});
             continue;
         }
+        if (range.Clipped)
+            ++linesCut;
         // Rounded up: the part must hold the bottom of its last line, or
         // drawing it into its own rectangle would leave that line out.
         const int heightTwips = range.RectTwips.Bottom - range.RectTwips.Top;
@@ -77,6 +81,11 @@ TNQXRtfChunksArray TNQXTextBlockRenderer::MeasureRichText(const TNQXTextBlock& A
         chunks.push_back({position, next - position, heightPixels});
         position = next;
     }
+    if (linesCut > 0)
+        detail::WarnOnce(linesCut == 1 ? QStringLiteral("rich text: 1 line or row taller than a page, cut at the page's bottom")
+                                       : QStringLiteral("rich text: %1 lines or rows taller than a page, cut at the page's bottom")
+                                             .arg(linesCut),
+                         qHash(ABlock.Strings().Text()));
     return chunks;
 }
 

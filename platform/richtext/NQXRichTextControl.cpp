@@ -468,7 +468,7 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
     if (!target || (ARender && !ARange.Canvas))
         throw Exception(QStringLiteral("Format range request without a device"));
 
-    TRectTwips& rect = ARange.RectTwips;
+    TNQXRect& rect = ARange.RectTwips;
     const int dpiX = std::max(1, target->PixelsPerInchX());
     const int dpiY = std::max(1, target->PixelsPerInchY());
     const double widthPixels = std::max(1.0, rect.Width() * dpiX / kTwipsPerInch);

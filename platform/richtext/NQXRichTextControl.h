@@ -13,6 +13,7 @@
 // same arguments therefore see the very same lines.
 #pragma once
 
+#include "platform/graphics/NQXRect.h"
 #include "platform/object/LibraryExport.h"
 
 #include <QObject>
@@ -30,25 +31,11 @@ namespace printvane {
 class TCanvas;
 class TStrings;
 
-// A rectangle in twips with the edges of the description: Right and Bottom are
-// the first twip outside, so Right - Left is the width and Bottom - Top the
-// height (unlike QRect, whose right() and bottom() are inclusive).
-struct PRINTVANE_EXPORT TRectTwips {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const TRectTwips&) const = default;
-};
-
 struct PRINTVANE_EXPORT TFormatRange {
     TCanvas* Canvas = nullptr;       // drawn on when rendering
     TCanvas* TargetDevice = nullptr; // its resolution governs the layout; Canvas when null
-    TRectTwips RectTwips;            // where the range goes; Bottom is set to what fitted
-    TRectTwips PageRectTwips;        // the page around it; taken for the record only
+    TNQXRect RectTwips;              // where the range goes; Bottom is set to what fitted
+    TNQXRect PageRectTwips;          // the page around it; taken for the record only
     int FirstChar = 0;
     int LastChar = -1;               // first position after the range; -1 = the end
     bool Clipped = false;            // set: the first line or row alone was taller than the rectangle

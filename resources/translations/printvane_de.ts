@@ -539,7 +539,8 @@ standard input (rich text when it starts with {\rtf).
 
 Output:
   -o, --output FILE       .pdf: all pages in one file; .wmf .emf .svg .png:
-                          one file per page, NAME-1.EXT, NAME-2.EXT, ...
+                          one file per page, NAME-1.EXT, NAME-2.EXT, ...;
+                          - writes the PDF to standard output
   -P, --printer [NAME]    print on that system printer; without NAME (or
                           as the last option before FILE) the default one
   --pages A-B             only these pages (from 1; A-, -B and N work too)
@@ -589,7 +590,8 @@ die Standardeingabe (Rich Text, wenn sie mit {\rtf beginnt).
 
 Ausgabe:
   -o, --output DATEI      .pdf: alle Seiten in einer Datei; .wmf .emf .svg
-                          .png: eine Datei je Seite, NAME-1.EXT, NAME-2.EXT, ...
+                          .png: eine Datei je Seite, NAME-1.EXT, NAME-2.EXT,
+                          ...; - schreibt das PDF auf die Standardausgabe
   -P, --printer [NAME]    auf diesem Systemdrucker drucken; ohne NAME (oder
                           als letzte Option vor DATEI) auf dem Standarddrucker
   --pages A-B             nur diese Seiten (ab 1; auch A-, -B und N)
@@ -800,8 +802,28 @@ als %2 Seiten werden abgelehnt.
         <translation>Zellen brechen um (eine kleinere --font oder --paper fasst mehr)</translation>
     </message>
     <message>
+        <source>standard output</source>
+        <translation>die Standardausgabe</translation>
+    </message>
+    <message>
+        <source>it is a terminal (redirect it, or give -o FILE.pdf)</source>
+        <translation>sie ist ein Terminal (umleiten oder -o DATEI.pdf angeben)</translation>
+    </message>
+    <message>
         <source>cells wrap (--landscape fits more)</source>
         <translation>Zellen brechen um (--landscape fasst mehr)</translation>
+    </message>
+    <message>
+        <source>the table&apos;s %1 columns need %2 across even one letter wide, but the page body is %3: %4</source>
+        <translation>die %1 Spalten der Tabelle brauchen, jede nur einen Buchstaben breit, %2 in der Breite, der Seitenkörper ist aber %3 breit: %4</translation>
+    </message>
+    <message>
+        <source>give a smaller --font or a larger --paper</source>
+        <translation>eine kleinere --font oder ein größeres --paper angeben</translation>
+    </message>
+    <message>
+        <source>give --landscape, a smaller --font or a larger --paper</source>
+        <translation>--landscape, eine kleinere --font oder ein größeres --paper angeben</translation>
     </message>
     <message>
         <source>no font family &apos;%1&apos; is installed; printing with &apos;%2&apos;</source>

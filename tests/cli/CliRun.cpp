@@ -16,7 +16,7 @@ TRun RunCliWith(const QStringList& AArgs, const TSetup& ASetup)
     if (!ASetup.StdinFile.isEmpty())
         process.setStandardInputFile(ASetup.StdinFile);
     if (!ASetup.StdoutFile.isEmpty())
-        process.setStandardOutputFile(ASetup.StdoutFile);
+        process.setStandardOutputFile(ASetup.StdoutFile, ASetup.StdoutAppends ? QIODevice::Append : QIODevice::Truncate);
     if (ASetup.FileSizeBytes > 0) {
         const rlim_t limit = ASetup.FileSizeBytes;
         process.setChildProcessModifier([limit] {

@@ -23,6 +23,7 @@ struct TSetup {
     QByteArray Input;          // written to standard input, which is then closed
     QString StdinFile;         // standard input read from this file instead
     QString StdoutFile;        // standard output written to this file
+    bool StdoutAppends = false; // ... at its end instead of over it
     rlim_t FileSizeBytes = 0;  // when set, writes past it fail (EFBIG)
     QString Locale;            // when set, the whole locale the tool sees
     // When set, the only locale variables the tool sees ("LANG", "de_DE.UTF-8").

@@ -27,6 +27,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
+#include <cstdlib>
 
 using namespace clitest;
 using namespace testsupport;
@@ -631,6 +633,58 @@ TEST_F(Cli, AFailedWriteToStandardOutputIsAnError)
     }
 }
 
+// "-o -" writes the very PDF a file would get to standard output; not onto
+// a terminal, not onto the input, and a full device is an error.
+TEST_F(Cli, ThePdfGoesToStandardOutputButNotToATerminal)
+{
+    WriteFile(Path("in.txt"), NumberedText(150));
+    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    const TRun toFile = RunCli({Path("in.txt"), "-o", Path("file.pdf")});
+    const TRun toPipe = RunCli({Path("in.txt"), "-o", "-"});
+    if (epoch.isNull())
+        qunsetenv("SOURCE_DATE_EPOCH");
+    else
+        qputenv("SOURCE_DATE_EPOCH", epoch);
+    ASSERT_EQ(toFile.Exit, 0) << toFile.Err.toStdString();
+    ASSERT_EQ(toPipe.Exit, 0) << toPipe.Err.toStdString();
+    EXPECT_TRUE(toPipe.Err.isEmpty()) << toPipe.Err.toStdString();
+    QFile file(Path("file.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(toPipe.Out, file.readAll());
+    EXPECT_FALSE(QFile::exists(Path("-")));
+
+    const std::map<QString, QString> before = Snapshot(Dir.path());
+    TSetup ontoInput;
+    ontoInput.StdoutFile = Path("in.txt");
+    ontoInput.StdoutAppends = true;
+    const TRun appended = RunCliWith({Path("in.txt"), "-o", "-"}, ontoInput);
+    EXPECT_EQ(appended.Exit, 2);
+    EXPECT_EQ(appended.Err, QStringLiteral("printvane: the output standard output is the input file '%1': give another output name\n")
+                                .arg(Path("in.txt")));
+    EXPECT_EQ(Snapshot(Dir.path()), before);
+
+    TSetup full;
+    full.StdoutFile = QStringLiteral("/dev/full");
+    const TRun toFull = RunCliWith({Path("in.txt"), "-o", "-"}, full);
+    EXPECT_EQ(toFull.Exit, 2);
+    EXPECT_EQ(toFull.Err, QStringLiteral("printvane: cannot write standard output: No space left on device\n"));
+
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    TSetup terminal;
+    terminal.StdoutFile = QString::fromLocal8Bit(::ptsname(master));
+    const TRun toTerminal = RunCliWith({Path("in.txt"), "-o", "-"}, terminal);
+    EXPECT_EQ(toTerminal.Exit, 2);
+    EXPECT_EQ(toTerminal.Err,
+              QStringLiteral("printvane: cannot write standard output: it is a terminal (redirect it, or give -o FILE.pdf)\n"));
+    char byte = 0;
+    EXPECT_LT(::read(master, &byte, 1), 1); // nothing reached the terminal
+    ::close(master);
+}
+
 TEST_F(Cli, AWriteThatFailsNamesTheUsersFileAndTheSystemsReason)
 {
     WriteFile(Path("in.txt"), NumberedText(300));
@@ -784,10 +838,12 @@ TEST_F(Cli, EndlessStandardInputIsRefusedWithoutReadingItAll)
 TEST_F(Cli, ARowOfAHundredThousandColumnsIsLaidOutAndDrawn)
 {
     // Drawing a cell once visited every cell of its row: 10^10 visits for
-    // this one row, far past the time-out, which is the test.
+    // this one row, far past the time-out, which is the test. One column in
+    // two thousand holds a digit, so the row fits across the page (empty
+    // columns take no width) and every cell is still drawn.
     QByteArray csv;
     for (int c = 1; c <= 100000; ++c)
-        csv += (c > 1 ? "," : "") + QByteArray::number(c % 10);
+        csv += (c > 1 ? "," : "") + (c % 2000 == 1 ? QByteArray::number(c % 10) : QByteArray());
     csv += '\n';
     WriteFile(Path("wide.csv"), csv);
     const int pages = CountOf({Path("wide.csv")});

@@ -266,26 +266,54 @@ TEST_F(CliTables, ColumnsSizedByContentKeepNumbersWhole)
     EXPECT_TRUE(portrait.Err.contains("note:") && portrait.Err.contains("--landscape")) << portrait.Err.toStdString();
     EXPECT_EQ(portrait.Err.count(u'\n'), 1) << portrait.Err.toStdString();
 
-    // However many columns, they stay within the page's body.
-    for (int columns : {30, 400, 5000}) {
-        QByteArray wide;
+    // Columns stay within the page's body and every letter of every cell is
+    // laid out; columns too many to hold one letter each are refused, with
+    // nothing written, rather than printed empty.
+    struct TWide {
+        int Columns;
+        QStringList Extra;
+        bool Printed;
+    };
+    for (const TWide& wide : {TWide{30, {}, true}, TWide{50, {}, true}, TWide{50, {"--font", "Liberation Sans,24"}, false},
+                              TWide{400, {}, false}, TWide{5000, {"--landscape"}, false}, TWide{-3000, {}, true}}) {
+        // A negative count: three filled columns, then that many empty ones.
+        const int filled = wide.Columns < 0 ? 3 : wide.Columns;
+        QByteArray csv;
+        QString letters;
         for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < columns; ++c)
-                wide += (c ? "," : "") + QByteArray::number(123456789 + c);
-            wide += '\n';
+            for (int c = 0; c < filled; ++c) {
+                csv += (c ? "," : "") + QByteArray::number(123456789 + c);
+                letters += QString::number(123456789 + c);
+            }
+            csv += QByteArray(std::max(0, -wide.Columns), ',') + '\n';
         }
-        Write("wide.csv", wide);
-        const TRun run = RunCli({"--layout-json", Path("wide.csv")});
-        ASSERT_EQ(run.Exit, 0) << columns << ": " << run.Err.toStdString();
+        Write("wide.csv", csv);
+        const TRun run = RunCli(QStringList{"--layout-json"} + wide.Extra + QStringList{Path("wide.csv")});
+        const QString what = QString::number(wide.Columns) + u' ' + wide.Extra.join(u' ');
+        if (!wide.Printed) {
+            EXPECT_EQ(run.Exit, 2) << what.toStdString();
+            EXPECT_TRUE(run.Out.isEmpty()) << what.toStdString();
+            EXPECT_TRUE(run.Err.contains(QString::number(wide.Columns) + " columns need") &&
+                        run.Err.contains(wide.Extra.contains("--landscape") ? "a smaller --font" : "--landscape") &&
+                        run.Err.count(u'\n') == 1)
+                << run.Err.toStdString();
+            continue;
+        }
+        ASSERT_EQ(run.Exit, 0) << what.toStdString() << ": " << run.Err.toStdString();
         const QJsonObject json = QJsonDocument::fromJson(run.Out).object();
         const QJsonArray content = json.value("contentRect").toArray();
         const int bodyWidth = content.at(2).toInt() - content.at(0).toInt();
         int right = 0;
+        QString laidOut;
         for (const QJsonValue& page : json.value("pages").toArray())
-            for (const QJsonValue& part : page.toObject().value("parts").toArray())
+            for (const QJsonValue& part : page.toObject().value("parts").toArray()) {
                 right = std::max(right, part.toObject().value("rect").toArray().at(2).toInt());
-        EXPECT_GT(right, bodyWidth / 2) << columns;
-        EXPECT_LE(right, bodyWidth) << columns;
+                for (const QJsonValue& line : part.toObject().value("lines").toArray())
+                    laidOut += line.toString();
+            }
+        EXPECT_GT(right, bodyWidth / 2) << what.toStdString();
+        EXPECT_LE(right, bodyWidth) << what.toStdString();
+        EXPECT_EQ(laidOut, letters) << what.toStdString();
     }
 }
 

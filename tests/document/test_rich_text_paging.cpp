@@ -34,6 +34,28 @@ std::unique_ptr<TStringList> LoadFixture(const QString& AName)
     return lines;
 }
 
+// One rich-text source measured on a 600-dpi device.
+struct TMeasuring {
+    TBitmap Device;
+    TStringList Source;
+    TNQXTextBlock Block;
+    TNQXTextBlockRenderer Renderer;
+
+    explicit TMeasuring(const QString& ARtf)
+    {
+        Device.SetPixelsPerInch(600);
+        Device.SetSize(8, 8);
+        Source.Add(ARtf);
+        Block.SetStrings(&Source);
+        Block.SetIsRTF(true);
+        Renderer.SetPageCanvas(&Device.Canvas());
+    }
+    TNQXRtfChunksArray Measure(int AFirstHeightPixels, int ANextHeightPixels)
+    {
+        return Renderer.MeasureRichText(Block, kContentWidth, AFirstHeightPixels, ANextHeightPixels);
+    }
+};
+
 struct TRange {
     int Start;
     int End;
@@ -120,22 +142,12 @@ TEST(RichTextPaging, FirstChunkUsesTheHeightLeftOnThePage)
 // it: the first part stays empty and the line opens the next page.
 TEST(RichTextPaging, FirstLineTallerThanTheRestOfThePageMovesOn)
 {
-    TBitmap device;
-    device.SetPixelsPerInch(600);
-    device.SetSize(8, 8);
-    TStringList source;
-    source.Add(QStringLiteral("{\\rtf1\\ansi\\fs48 first line\\par second line\\par}"));
-    TNQXTextBlock block;
-    block.SetStrings(&source);
-    block.SetIsRTF(true);
-    TNQXTextBlockRenderer renderer;
-    renderer.SetPageCanvas(&device.Canvas());
-
-    const TNQXRtfChunksArray roomy = renderer.MeasureRichText(block, kContentWidth, 1000, kContentHeight);
+    TMeasuring rich(QStringLiteral("{\\rtf1\\ansi\\fs48 first line\\par second line\\par}"));
+    const TNQXRtfChunksArray roomy = rich.Measure(1000, kContentHeight);
     ASSERT_EQ(roomy.size(), 1u);
     const int twoLines = roomy[0].Height;
     for (const int firstHeight : {0, 10, twoLines / 4}) {
-        const TNQXRtfChunksArray chunks = renderer.MeasureRichText(block, kContentWidth, firstHeight, kContentHeight);
+        const TNQXRtfChunksArray chunks = rich.Measure(firstHeight, kContentHeight);
         ASSERT_EQ(chunks.size(), 2u) << firstHeight;
         EXPECT_EQ(chunks[0].Count, 0) << firstHeight;
         EXPECT_EQ(chunks[0].Height, 0) << firstHeight;
@@ -143,10 +155,26 @@ TEST(RichTextPaging, FirstLineTallerThanTheRestOfThePageMovesOn)
         EXPECT_EQ(chunks[1].Height, twoLines) << firstHeight;
     }
     // Room for the first line only: it stays, the second moves on.
-    const TNQXRtfChunksArray split = renderer.MeasureRichText(block, kContentWidth, twoLines * 3 / 4, kContentHeight);
+    const TNQXRtfChunksArray split = rich.Measure(twoLines * 3 / 4, kContentHeight);
     ASSERT_EQ(split.size(), 2u);
     EXPECT_GT(split[0].Count, 0);
     EXPECT_LE(split[0].Height, twoLines * 3 / 4);
+}
+
+// A line taller than a whole page is cut at the page's bottom: said once
+// for the document, however often it is measured; ordinary text says nothing.
+TEST(RichTextPaging, LineTallerThanAPageIsCutAndSaidOnce)
+{
+    TMeasuring tall(QStringLiteral("{\\rtf1\\ansi small\\par\\fs3276 X\\par}"));
+    TMeasuring plain(QStringLiteral("{\\rtf1\\ansi\\fs48 first line\\par second line\\par}"));
+    const auto warnings = [](TMeasuring& ARich) {
+        return testsupport::WarningsOf([&] { ARich.Measure(kContentHeight, kContentHeight / 4); });
+    };
+    const QStringList first = warnings(tall);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0], QStringLiteral("rich text: 1 line or row taller than a page, cut at the page's bottom"));
+    EXPECT_TRUE(warnings(tall).isEmpty());
+    EXPECT_TRUE(warnings(plain).isEmpty());
 }
 
 TEST(RichTextPaging, EmptyRichTextGivesOneEmptyChunk)

@@ -50,6 +50,27 @@ QString ErrorText(const std::function<void()>& AOp)
     return QStringLiteral("(no error)");
 }
 
+QStringList WarningsOf(const std::function<void()>& AOp)
+{
+    static QStringList* sink = nullptr;
+    QStringList said;
+    sink = &said;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType AType, const QMessageLogContext& AContext, const QString& AText) {
+        if (AType == QtWarningMsg && AContext.category && qstrcmp(AContext.category, "printvane") == 0)
+            sink->append(AText);
+    });
+    struct TRestore {
+        QtMessageHandler Previous;
+        ~TRestore()
+        {
+            qInstallMessageHandler(Previous);
+            sink = nullptr;
+        }
+    } restore{previous};
+    AOp();
+    return said;
+}
+
 QString WaitForCupsPdf(const QString& ADir, const QString& ATitle)
 {
     const QString queue = qEnvironmentVariable("PRINTVANE_CUPS_PRINTER");

@@ -22,6 +22,9 @@ bool HaveTool(const QString& AProgram);
 // The message of the Exception AOp raises, or "(no error)".
 QString ErrorText(const std::function<void()>& AOp);
 
+// The suite's warnings (category "printvane") said while AOp runs.
+QStringList WarningsOf(const std::function<void()>& AOp);
+
 // Waits (up to 90 s) until cups-pdf has written the job titled ATitle into
 // ADir (files are named after the title, then "-job_<id>.pdf") and the file
 // has stopped growing (and the PRINTVANE_CUPS_PRINTER queue has no job left,

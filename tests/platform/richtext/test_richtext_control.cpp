@@ -253,7 +253,7 @@ TEST(RichTextControl, DrawsAtTheRectangleAndNowhereElse)
     control.LoadFromBytes(ReadFixture(QStringLiteral("formatting.rtf")));
     TImageCanvas screen(QSize(800, 600), 96);
     // Left 1 inch, top 0.5 inch, 4 inches wide, 2 inches high.
-    const TRectTwips rect{1440, 720, 1440 + 4 * 1440, 720 + 2 * 1440};
+    const TNQXRect rect{1440, 720, 1440 + 4 * 1440, 720 + 2 * 1440};
     TFormatRange measure{&screen.Canvas(), &screen.Canvas(), rect, rect, 0, -1};
     const int next = control.FormatRange(measure, false);
     EXPECT_GT(next, 0);
@@ -278,7 +278,7 @@ TEST(RichTextControl, RangeRules)
 {
     TImageCanvas device(QSize(8, 8), 600);
     TNQXRichTextControl control;
-    auto measure = [&](int AFirst, int ALast, TRectTwips ARect = {0, 0, 9000, 14000}) {
+    auto measure = [&](int AFirst, int ALast, TNQXRect ARect = {0, 0, 9000, 14000}) {
         TFormatRange range{&device.Canvas(), nullptr, ARect, ARect, AFirst, ALast};
         const int next = control.FormatRange(range, false);
         return std::make_pair(next, range.RectTwips);
@@ -375,7 +375,7 @@ TBorderScan ScanTableBorders(const QByteArray& ACellDefinition)
     TNQXRichTextControl control;
     control.LoadFromBytes(rtf);
     TImageCanvas screen(QSize(400, 100), 96);
-    const TRectTwips rect{720, 720, 720 + 6000, 720 + 1440};
+    const TNQXRect rect{720, 720, 720 + 6000, 720 + 1440};
     TFormatRange render{&screen.Canvas(), &screen.Canvas(), rect, rect, 0, -1};
     control.FormatRange(render, true);
     const QImage image = screen.Finish();
@@ -462,7 +462,7 @@ TLeaderScan ScanLeader(const QByteArray& ALeaderWord)
     control.LoadFromBytes("{\\rtf1\\ansi\\fs24\\pard" + ALeaderWord + "\\tx4000 A\\tab B\\par}");
     constexpr int kDpi = 192;
     TImageCanvas screen(QSize(800, 120), kDpi);
-    const TRectTwips rect{0, 0, 9000, 1440};
+    const TNQXRect rect{0, 0, 9000, 1440};
     TFormatRange render{&screen.Canvas(), &screen.Canvas(), rect, rect, 0, -1};
     control.FormatRange(render, true);
     const QImage image = screen.Finish();

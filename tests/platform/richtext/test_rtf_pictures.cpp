@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace printvane;
+using testsupport::WarningsOf;
 
 namespace {
 
@@ -65,22 +66,6 @@ std::vector<TImageOfDocument> Images(const QTextDocument& ADocument)
                                   ADocument.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>()});
             }
     return images;
-}
-
-// The suite's warnings while AOp runs.
-QStringList WarningsOf(const std::function<void()>& AOp)
-{
-    static QStringList* sink = nullptr;
-    QStringList said;
-    sink = &said;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType AType, const QMessageLogContext& AContext, const QString& AText) {
-        if (AType == QtWarningMsg && AContext.category && qstrcmp(AContext.category, "printvane") == 0)
-            sink->append(AText);
-    });
-    AOp();
-    qInstallMessageHandler(previous);
-    sink = nullptr;
-    return said;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // TNQXRect: a rectangle by its four edges, Right and Bottom being the first
-// pixel outside (so Right - Left is the width). The document model keeps
-// part rectangles and picture slices this way; QRect's inclusive right and
-// bottom edges would make every width off by one.
+// unit outside (so Right - Left is the width). The one edge rectangle of the
+// suite, whatever its unit: the rich-text control's format ranges in twips,
+// the document model's part rectangles and picture slices in device pixels;
+// the unit goes in the name of the variable that holds it. QRect's inclusive
+// right and bottom edges would make every width off by one.
 #pragma once
 
 #include "platform/object/LibraryExport.h"
