@@ -7,13 +7,15 @@
 # Calc's conversion of it. Last, the four goals of the tool's speed and
 # memory, each beside its peer measured in the same run.
 #
-#   bench/compare_peers.sh [--build DIR] [--runs N] [--skip-slow]
+#   bench/compare_peers.sh [--build DIR] [--runs N] [--skip-slow] [--text-only]
 #
 # --build DIR   a configured build tree to use (default: build-peers/, a
 #               Release build of the two programs this script needs)
 # --runs N      timed runs per command (default 5); the median is reported
 # --skip-slow   leave out the peers that take tens of seconds per run
 #               (they are then run once instead of N times otherwise)
+# --text-only   the text rows alone: printvane, enscript and a2ps on the
+#               10 MB text and the preview's first page (no paps, Qt, CSV)
 #
 # Times come from hyperfine when it is installed, else from a loop of our
 # own; peak memory (maximum resident set size) from GNU time. As root, the
@@ -24,12 +26,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build-peers"
 runs=5
 skip_slow=0
+text_only=0
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --skip-slow) skip_slow=1; shift ;;
-    *) echo "usage: $0 [--build DIR] [--runs N] [--skip-slow]" >&2; exit 2 ;;
+    --text-only) text_only=1; shift ;;
+    *) echo "usage: $0 [--build DIR] [--runs N] [--skip-slow] [--text-only]" >&2; exit 2 ;;
   esac
 done
 
@@ -98,7 +102,7 @@ echo "one line" > "$work/one.txt"
 export QT_QPA_PLATFORM=offscreen
 # LibreOffice's profile of its own, made before the timed runs.
 calc=()
-if command -v soffice >/dev/null && dpkg-query -W -f='${Status}' libreoffice-calc-nogui 2>/dev/null | grep -q "install ok installed"; then
+if [ "$text_only" = 0 ] && command -v soffice >/dev/null && dpkg-query -W -f='${Status}' libreoffice-calc-nogui 2>/dev/null | grep -q "install ok installed"; then
   calc=(soffice "-env:UserInstallation=file://$work/lo-profile" --headless --convert-to pdf --outdir "$work/lo" "$work/big.csv")
   "${calc[@]}" >/dev/null 2>&1 || calc=()
 fi
@@ -115,13 +119,19 @@ results=$work/results
     measure enscript "enscript (PostScript)" "$runs" enscript -q -M A4 -f Courier10 -o "$work/en.ps" "$work/big.txt"
   command -v a2ps >/dev/null &&
     measure a2ps "a2ps (PostScript)" "$runs" a2ps -q -1 --medium=A4 --font-size=10points -o "$work/a2.ps" "$work/big.txt"
-  command -v paps >/dev/null &&
+  # The preview window opened on the text, its first page painted and the
+  # window saved as an image: the whole process, an upper bound of the time
+  # to the first page shown.
+  measure preview "printvane --preview-snapshot big.txt" "$runs" "$cli" --preview-snapshot "$work/preview.png" "$work/big.txt"
+  [ "$text_only" = 0 ] && command -v paps >/dev/null &&
     measure paps "paps (PostScript)" "$slow_runs" sh -c "paps --paper=a4 --font='Monospace 10' '$work/big.txt' > '$work/paps.ps'"
-  measure qt "Qt QTextDocument to PDF" "$slow_runs" "$qtpeer" "$work/big.txt" "$work/qt.pdf"
-  measure csv "printvane big.csv -o big.pdf (10,000 x 8)" "$runs" "$cli" "$work/big.csv" -o "$work/pvcsv.pdf"
-  [ ${#calc[@]} -eq 0 ] ||
+  [ "$text_only" = 1 ] ||
+    measure qt "Qt QTextDocument to PDF" "$slow_runs" "$qtpeer" "$work/big.txt" "$work/qt.pdf"
+  [ "$text_only" = 1 ] ||
+    measure csv "printvane big.csv -o big.pdf (10,000 x 8)" "$runs" "$cli" "$work/big.csv" -o "$work/pvcsv.pdf"
+  [ ${#calc[@]} -eq 0 ] || [ "$text_only" = 1 ] ||
     measure calc "LibreOffice Calc to PDF (10,000 x 8)" "$slow_runs" "${calc[@]}"
-  [ "$skip_slow" = 1 ] ||
+  [ "$skip_slow" = 1 ] || [ "$text_only" = 1 ] ||
     measure qtcsv "Qt QTextTable to PDF (10,000 x 8)" 1 "$qtpeer" --csv "$work/big.csv" "$work/qtcsv.pdf"
 } > "$results"
 
@@ -166,6 +176,10 @@ awk -F'\t' -v bytes="$text_bytes" '
     } else {
       print "| text rows | | enscript not installed | | | |"
     }
+    printf "| preview of the text, first page shown (whole process, window saved as PNG) | %.2f s (CPU %.2f s), %s | | | < 0.5 s | %s |\n",
+      wall["preview"], cpu["preview"], mb(rss["preview"]), verdict(wall["preview"] < 0.5)
+    if (!have["csv"])
+      exit
     printf "| CSV 10,000 x 8 -> PDF | %.2f s (CPU %.2f s), %s | %s | %s | <= 0.5 s and < 60 MB | %s |\n",
       wall["csv"], cpu["csv"], mb(rss["csv"]),
       have["calc"] ? sprintf("LibreOffice Calc %.2f s (CPU %.2f s), %s", wall["calc"], cpu["calc"], mb(rss["calc"])) : "LibreOffice Calc not installed",

@@ -1,63 +1,73 @@
 #include "cli/DelimitedText.h"
 
-std::optional<std::vector<QStringList>> ParseDelimitedText(const QString& AText, QChar ASeparator,
-                                                           qint64 AMaxFields)
+#include <limits>
+
+std::optional<TDelimitedRows> ParseDelimitedText(const QString& AText, QChar ASeparator, qint64 AMaxFields)
 {
-    qint64 fields = 0;
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;      // inside a quoted field
-    bool fieldStarted = false; // the current row has content or a separator
+    TDelimitedRows rows;
     const qsizetype n = AText.size();
+    // Fields never take more than the text they come from; the offsets are
+    // 32-bit, far beyond the tool's input limit.
+    if (n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    rows.Text.resize(n);
+    QChar* const out = rows.Text.data();
+    qsizetype written = 0;
+    qsizetype fieldStart = 0;
+    rows.RowStarts.push_back(0);
+    bool quoted = false;       // inside a quoted field
+    bool fieldStarted = false; // the current row has content or a separator
     auto endField = [&] {
-        ++fields;
-        row << field;
-        field.clear();
+        rows.Fields.push_back({qint32(fieldStart), qint32(written - fieldStart)});
+        fieldStart = written;
     };
     auto endRow = [&] {
         endField();
-        rows.push_back(row);
-        row.clear();
+        rows.RowStarts.push_back(qsizetype(rows.Fields.size()));
         fieldStarted = false;
     };
+    auto tooMany = [&] { return qint64(rows.Fields.size()) > AMaxFields; };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = AText[i];
         if (quoted) {
             if (c == u'"') {
                 if (i + 1 < n && AText[i + 1] == u'"') {
-                    field += u'"';
+                    out[written++] = u'"';
                     ++i;
                 } else {
                     quoted = false;
                 }
             } else {
-                field += c;
+                out[written++] = c;
             }
             continue;
         }
-        if (c == u'"' && field.isEmpty()) {
+        if (c == u'"' && written == fieldStart) {
             quoted = true;
             fieldStarted = true;
         } else if (c == ASeparator) {
             endField();
-            if (fields > AMaxFields)
+            if (tooMany())
                 return std::nullopt;
             fieldStarted = true;
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
                 ++i;
             endRow();
-            if (fields > AMaxFields)
+            if (tooMany())
                 return std::nullopt;
         } else {
-            field += c;
+            out[written++] = c;
             fieldStarted = true;
         }
     }
-    if (fieldStarted || !field.isEmpty() || quoted)
+    if (fieldStarted || written > fieldStart || quoted)
         endRow();
-    if (fields > AMaxFields)
+    if (tooMany())
         return std::nullopt;
+    rows.Text.truncate(written);
+    rows.Text.squeeze();
+    rows.Fields.shrink_to_fit();
+    rows.RowStarts.shrink_to_fit();
     return rows;
 }

@@ -168,21 +168,44 @@ QByteArray ReadAll(const QString& AFile, const QString& AShown, const std::funct
     return bytes;
 }
 
+// The text read, as UTF-16 or, while every character is below U+0100, as
+// Latin-1 bytes: half the memory for most Western text.
+struct TReadText {
+    QString Text;
+    QByteArray Latin1;
+    bool IsLatin1 = false;
+
+    QString TakeText() { return IsLatin1 ? QString::fromLatin1(std::exchange(Latin1, {})) : std::exchange(Text, {}); }
+};
+
 // UTF-8 read block by block into one text, so the bytes are never held
 // whole beside it. Falls back to Latin-1 for the whole input at the first
 // byte that is not UTF-8, as DecodeText does.
 class TUtf8Text {
 public:
-    void Reserve(qsizetype ABytes) { FText.reserve(ABytes); }
+    void Reserve(qsizetype ABytes) { FReserve = ABytes; FCompact.reserve(ABytes); }
 
     void Add(QByteArrayView ABytes)
     {
         if (FLatin1) {
-            FText.append(QString::fromLatin1(ABytes));
+            FCompact.append(ABytes.data(), ABytes.size());
             return;
         }
+        if (!FStarted) {
+            // A byte-order mark is no character of the text; the bytes come
+            // back should the input turn out to be Latin-1.
+            FPending.append(ABytes.data(), ABytes.size());
+            if (FPending.size() < 3 && QByteArrayView("\xEF\xBB\xBF").startsWith(FPending))
+                return;
+            FStarted = true;
+            ABytes = {};
+            if (FPending.startsWith("\xEF\xBB\xBF")) {
+                FMark = true;
+                FPending.remove(0, 3);
+            }
+        }
         QByteArray data = std::exchange(FPending, {});
-        data.append(ABytes);
+        data.append(ABytes.data(), ABytes.size());
         // A sequence cut at the block's end waits for the next block.
         qsizetype cut = data.size();
         for (qsizetype back = 1; back <= 3 && back <= data.size(); ++back) {
@@ -198,43 +221,85 @@ public:
         Decode(QByteArrayView(data).first(cut));
     }
 
-    QString Finish()
+    TReadText Finish()
     {
+        if (!FStarted) {
+            FStarted = true;
+            if (FPending == "\xEF\xBB\xBF") {
+                FMark = true;
+                FPending.clear();
+            }
+        }
         if (!FPending.isEmpty())
             Decode(std::exchange(FPending, {}));
-        if (!FLatin1 && FText.startsWith(QChar(0xFEFF)))
-            FText.remove(0, 1);
-        return std::exchange(FText, {});
+        TReadText result;
+        result.IsLatin1 = FWide.isNull();
+        if (result.IsLatin1) {
+            result.Latin1 = std::exchange(FCompact, {});
+            result.Latin1.squeeze();
+        } else {
+            result.Text = std::exchange(FWide, {});
+        }
+        return result;
     }
 
 private:
     void Decode(QByteArrayView ABytes)
     {
         if (FLatin1) {
-            FText.append(QString::fromLatin1(ABytes));
+            FCompact.append(ABytes.data(), ABytes.size());
+            return;
+        }
+        const bool ascii = std::all_of(ABytes.begin(), ABytes.end(), [](char c) { return (c & 0x80) == 0; });
+        if (ascii) {
+            if (FWide.isNull())
+                FCompact.append(ABytes.data(), ABytes.size());
+            else
+                FWide.append(QLatin1StringView(ABytes.data(), ABytes.size()));
             return;
         }
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString part = utf8(ABytes);
-        if (!utf8.hasError()) {
-            FText.append(part);
+        if (utf8.hasError()) {
+            // What was read so far was UTF-8: its bytes come back exactly.
+            QByteArray bytes = FMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            bytes.reserve(std::max(FReserve, FCompact.size() + FWide.size() * 3 + ABytes.size() + 3));
+            bytes.append(FWide.isNull() ? QString::fromLatin1(std::exchange(FCompact, {})).toUtf8()
+                                        : std::exchange(FWide, {}).toUtf8());
+            bytes.append(ABytes.data(), ABytes.size());
+            bytes.append(std::exchange(FPending, {})); // the block's cut tail, before the next block
+            FWide = QString();
+            FCompact = std::move(bytes);
+            FLatin1 = true;
             return;
         }
-        // What was read so far was UTF-8: its bytes come back exactly.
-        QByteArray bytes = std::exchange(FText, {}).toUtf8();
-        bytes.append(ABytes.data(), ABytes.size());
-        FLatin1 = true;
-        FText = QString::fromLatin1(bytes);
+        if (FWide.isNull()) {
+            const bool narrow = std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x100; });
+            if (narrow) {
+                FCompact.append(part.toLatin1());
+                return;
+            }
+            // The first character past Latin-1: the text becomes UTF-16.
+            QString wide;
+            wide.reserve(std::max(FReserve, FCompact.size() + part.size()));
+            wide.append(QString::fromLatin1(std::exchange(FCompact, {})));
+            FWide = std::move(wide);
+        }
+        FWide.append(part);
     }
 
-    QString FText;
+    QByteArray FCompact; // the text as Latin-1 while it fits, or the bytes of a Latin-1 input
+    QString FWide;       // the text once a character passed U+00FF
     QByteArray FPending;
-    bool FLatin1 = false;
+    qsizetype FReserve = 0;
+    bool FLatin1 = false; // the input is not UTF-8: every byte is a character
+    bool FStarted = false;
+    bool FMark = false;
 };
 
 // Reads AFile as ReadBlocks does, decoding as it goes; UTF-16 (by its mark)
 // is read whole, then decoded.
-QString ReadText(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
+TReadText ReadText(const QString& AFile, const QString& AShown, const std::function<void(const QByteArray&)>& AHeadCheck)
 {
     TUtf8Text text;
     QByteArray utf16; // all of a UTF-16 input
@@ -255,7 +320,11 @@ QString ReadText(const QString& AFile, const QString& AShown, const std::functio
             else
                 text.Add(ABytes);
         });
-    return isUtf16 ? DecodeInputText(utf16) : text.Finish();
+    if (!isUtf16)
+        return text.Finish();
+    TReadText result;
+    result.Text = DecodeInputText(utf16);
+    return result;
 }
 
 bool StartsAsRtf(const QByteArray& ABytes)
@@ -315,7 +384,7 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
     input.Name = isStdin ? QStringLiteral("stdin") : QFileInfo(AFile).fileName();
     input.Type = AType;
     bool utf16Input = false;
-    QString text = ReadText(AFile, shown, [&](const QByteArray& AHead) {
+    TReadText read = ReadText(AFile, shown, [&](const QByteArray& AHead) {
         if (input.Type == TInputType::Auto)
             input.Type = isStdin ? (StartsAsRtf(AHead) ? TInputType::Rtf : TInputType::Text) : TypeByName(AFile);
         // A guess that lands on binary data would print pages of noise.
@@ -324,6 +393,19 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
                                 .arg(shown));
         utf16Input = IsUtf16(AHead);
     });
+    if (input.Type == TInputType::Auto)
+        input.Type = TInputType::Text;
+    // Only plain text is held as Latin-1; the other readers take UTF-16.
+    if (input.Type == TInputType::Text && read.IsLatin1) {
+        const qsizetype breaks = std::max(read.Latin1.count('\n'), read.Latin1.count('\r'));
+        if (breaks > kMaxInputLines)
+            throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 lines, the most printvane reads from one input")
+                                .arg(shown, NQXTranslationLocale().toString(kMaxInputLines)));
+        input.Latin1Text = std::move(read.Latin1);
+        input.TextIsLatin1 = true;
+        return input;
+    }
+    const QString text = read.TakeText();
 
     if (input.Type == TInputType::Rtf && (utf16Input || !TextStartsAsRtf(text)))
         throw TCliError(QCoreApplication::translate("printvane", "%1 is not rich text: it does not start with {\\rtf").arg(shown));
@@ -338,7 +420,7 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
                             .arg(shown, NQXTranslationLocale().toString(kMaxInputLines)));
     if (input.Type == TInputType::Csv || input.Type == TInputType::Tsv) {
         const QChar separator = input.Type == TInputType::Csv ? u',' : u'\t';
-        std::optional<std::vector<QStringList>> rows = ParseDelimitedText(text, separator, kMaxTableCells);
+        std::optional<TDelimitedRows> rows = ParseDelimitedText(text, separator, kMaxTableCells);
         if (!rows)
             throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 fields, the most table cells printvane lays out")
                                 .arg(shown, NQXTranslationLocale().toString(kMaxTableCells)));

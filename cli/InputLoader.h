@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/DelimitedText.h"
 #include "cli/Limits.h"
 
 #include <QString>
@@ -15,7 +16,9 @@ using namespace printvane;
 struct TLoadedInput {
     TInputType Type = TInputType::Text; // never Auto
     QString Text;                       // Text: the text; Rtf: the source (lines split by the task)
-    std::vector<QStringList> Rows;      // Csv, Tsv: the first row is the header row
+    QByteArray Latin1Text;              // Text with TextIsLatin1: the text, a byte a character
+    bool TextIsLatin1 = false;
+    TDelimitedRows Rows;                // Csv, Tsv: the first row is the header row
     QString Name;                       // the file's name, "stdin" for standard input
 };
 

@@ -1,9 +1,9 @@
 #include "cli/LayoutJson.h"
 
 #include "document/NQXDocModel.h"
-#include "document/NQXDocTable.h"
 #include "document/NQXPageLayout.h"
 #include "document/NQXPrintablePage.h"
+#include "document/NQXTableRenderer.h"
 #include "engine/NQXPrinter.h"
 #include "platform/printer/Printer.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
@@ -89,36 +89,50 @@ private:
     QByteArray FBuffer;
 };
 
-void WriteLines(TJsonOut& AOut, const TStrings& ALines)
+void WriteLines(TJsonOut& AOut, const QStringList& ALines)
 {
     AOut.Raw("[");
-    for (int i = 0; i < ALines.Count(); ++i) {
+    for (qsizetype i = 0; i < ALines.size(); ++i) {
         if (i > 0)
             AOut.Raw(", ");
-        AOut.String(ALines.Get(i));
+        AOut.String(ALines[i]);
     }
     AOut.Raw("]");
 }
 
-// A text part of a table cell is tagged with its cell.
+void WriteRect(TJsonOut& AOut, int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AOut.Raw("\"rect\": ").Rect(TNQXRect{ALeft, ATop, ALeft + AWidth, ATop + AHeight}).Raw(", ");
+}
+
 void WritePart(TJsonOut& AOut, const TNQXDocElement& AElement)
 {
-    const TNQXRect rect{AElement.Left(), AElement.Top(), AElement.Left() + AElement.Width(),
-                        AElement.Top() + AElement.Height()};
-    AOut.Raw("\"rect\": ").Rect(rect).Raw(", ");
+    WriteRect(AOut, AElement.Left(), AElement.Top(), AElement.Width(), AElement.Height());
     if (const auto* text = dynamic_cast<const TNQXTextBlock*>(&AElement)) {
-        const bool cell = dynamic_cast<const TNQXTableCell*>(text->Tag()) != nullptr;
         if (text->IsRTF()) {
-            AOut.Raw(cell ? "\"kind\": \"richcell\"" : "\"kind\": \"richtext\"");
+            AOut.Raw("\"kind\": \"richtext\"");
             AOut.Raw(", \"firstChar\": ").Number(text->StartPos()).Raw(", \"endChar\": ").Number(text->EndPos());
         } else {
-            AOut.Raw(cell ? "\"kind\": \"cell\"" : "\"kind\": \"text\"").Raw(", \"lines\": ");
-            WriteLines(AOut, text->Strings());
+            AOut.Raw("\"kind\": \"text\"").Raw(", \"lines\": ");
+            WriteLines(AOut, text->Strings().ToStringList());
         }
     } else if (dynamic_cast<const TNQXDocImage*>(&AElement)) {
         AOut.Raw("\"kind\": \"image\"");
     } else {
         AOut.Raw("\"kind\": \"other\"");
+    }
+}
+
+void WriteCellPart(TJsonOut& AOut, const TNQXTableRenderer& ARenderer, const TNQXCellPart& APart)
+{
+    WriteRect(AOut, APart.Left, APart.Top, APart.Width, APart.Height);
+    if (APart.IsRTF) {
+        const TNQXTextBlock& rich = ARenderer.RichPart(APart);
+        AOut.Raw("\"kind\": \"richcell\"");
+        AOut.Raw(", \"firstChar\": ").Number(rich.StartPos()).Raw(", \"endChar\": ").Number(rich.EndPos());
+    } else {
+        AOut.Raw("\"kind\": \"cell\"").Raw(", \"lines\": ");
+        WriteLines(AOut, ARenderer.PartLines(APart));
     }
 }
 
@@ -145,14 +159,30 @@ void WriteLayoutJson(const TNQXLayoutRenderPrintTask& ATask, std::FILE* AOut)
         const TNQXPrintablePage& page = *layout.GetPage(p);
         out.Raw(p > 0 ? ",\n    {" : "\n    {").Raw("\"page\": ").Number(page.PageNumber()).Raw(", \"parts\": [");
         bool first = true;
-        for (const TNQXPageArea* area : page.PageAreas())
+        const auto begin = [&] {
+            out.Raw(first ? "\n      {" : ",\n      {");
+            first = false;
+            out.Raw("\"page\": ").Number(page.PageNumber()).Raw(", ");
+        };
+        for (const TNQXPageArea* area : page.PageAreas()) {
+            // A table's page holds a placeholder; its cells' parts are the renderer's records.
+            const auto* table = area->DocElementsCount() > 0
+                                    ? dynamic_cast<const TNQXTableRenderer*>(layout.FindRenderer(area->GetDocElement(0)))
+                                    : nullptr;
+            if (table) {
+                for (int i = 0; i < table->PagePartCount(area->VertPartIndex()); ++i) {
+                    begin();
+                    WriteCellPart(out, *table, table->PagePart(area->VertPartIndex(), i));
+                    out.Raw("}");
+                }
+                continue;
+            }
             for (int e = 0; e < area->DocElementsCount(); ++e) {
-                out.Raw(first ? "\n      {" : ",\n      {");
-                first = false;
-                out.Raw("\"page\": ").Number(page.PageNumber()).Raw(", ");
+                begin();
                 WritePart(out, *area->GetDocElement(e));
                 out.Raw("}");
             }
+        }
         out.Raw(first ? "]}" : "\n    ]}");
     }
     out.Raw("\n  ]\n}\n");

@@ -15,8 +15,9 @@ constexpr qint64 kMaxInputBytes = qint64(64) << 20;
 constexpr qint64 kMaxInputLines = 2000000;
 
 // Cells of a table, rows times the widest row's columns (the grid is
-// rectangular): each cell is an object with its own format, kilobytes.
-constexpr qint64 kMaxTableCells = 250000;
+// rectangular): a cell with its printed part costs about 200 bytes beside
+// its text, so a table at the limit stays near a quarter of a gigabyte.
+constexpr qint64 kMaxTableCells = 1000000;
 
 // Pages laid out, estimated from the text's length and the font before the
 // layout starts.

@@ -26,6 +26,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -111,7 +112,7 @@ public:
     // With rows to measure: per column, the widest line, the widest word and
     // the widest letter (the header row in bold), in pixels, character by
     // character as the cells' line breaking measures them.
-    const std::vector<QStringList>* Rows = nullptr;
+    const TDelimitedRows* Rows = nullptr;
     int ColumnCount = 0;
     std::vector<int> TextPixels;
     std::vector<int> WordPixels;
@@ -123,33 +124,48 @@ private:
         TextPixels.assign(size_t(ColumnCount), 0);
         WordPixels.assign(size_t(ColumnCount), 0);
         LetterPixels.assign(size_t(ColumnCount), 0);
-        for (size_t r = 0; r < Rows->size(); ++r) {
+        for (qsizetype r = 0; r < Rows->RowCount(); ++r) {
             if (r < 2) {
                 ApplyFont(ACanvas.Font(), FFont, r == 0);
                 FCharPixels.clear();
+                FLatinPixels.fill(-1);
             }
-            const QStringList& row = (*Rows)[r];
-            for (int c = 0; c < int(row.size()) && c < ColumnCount; ++c) {
+            for (int c = 0; c < int(Rows->FieldCount(r)) && c < ColumnCount; ++c) {
                 int line = 0;
                 int word = 0;
-                for (const QChar ch : row[c]) {
+                for (const QChar ch : Rows->Field(r, c)) {
                     if (ch == u'\n' || ch == u'\r') {
                         line = word = 0;
                         continue;
                     }
-                    auto it = FCharPixels.find(ch);
-                    if (it == FCharPixels.end())
-                        it = FCharPixels.insert(ch, ACanvas.TextWidth(QString(ch)));
-                    line += *it;
-                    word = ch == u' ' ? 0 : word + *it;
+                    const int pixels = CharPixels(ACanvas, ch);
+                    line += pixels;
+                    word = ch == u' ' ? 0 : word + pixels;
                     TextPixels[size_t(c)] = std::max(TextPixels[size_t(c)], line);
                     WordPixels[size_t(c)] = std::max(WordPixels[size_t(c)], word);
-                    LetterPixels[size_t(c)] = std::max(LetterPixels[size_t(c)], *it);
+                    LetterPixels[size_t(c)] = std::max(LetterPixels[size_t(c)], pixels);
                 }
             }
         }
     }
 
+    // A table's every character is measured: Latin-1 from an array, the
+    // rest from a hash, each measured once per font.
+    int CharPixels(TCanvas& ACanvas, QChar AChar)
+    {
+        if (AChar.unicode() < FLatinPixels.size()) {
+            int& pixels = FLatinPixels[AChar.unicode()];
+            if (pixels < 0)
+                pixels = ACanvas.TextWidth(QString(AChar));
+            return pixels;
+        }
+        auto it = FCharPixels.find(AChar);
+        if (it == FCharPixels.end())
+            it = FCharPixels.insert(AChar, ACanvas.TextWidth(QString(AChar)));
+        return *it;
+    }
+
+    std::array<int, 256> FLatinPixels{};
     QHash<QChar, int> FCharPixels;
 
 public:
@@ -229,7 +245,7 @@ bool IsNumber(const QString& AText)
 class TToolTablePrintTask : public TNQXTabularControlPrintTask {
 public:
     using TNQXTabularControlPrintTask::TNQXTabularControlPrintTask;
-    std::vector<QStringList> Rows;         // the cells' texts, shared with the table's cells
+    TDelimitedRows Rows;                   // the cells' texts, shared with the table's cells
     int ColumnCount = 0;                   // the widest row's
     std::vector<int> ColumnWidthsPixels;   // empty: equal columns
     std::vector<bool> RightAlignedColumns; // body cells only
@@ -242,19 +258,18 @@ protected:
         TNQXDocTable* table = owned.get();
         table->SetLeft(0);
         table->SetColCount(ColumnCount);
-        table->SetRowCount(int(Rows.size()));
+        table->SetRowCount(int(Rows.RowCount()));
         ApplyCellFormat(&table->DefaultCellFormat(), &CellFormat());
-        const int fixedRows = Rows.empty() ? 0 : 1;
+        const int fixedRows = Rows.RowCount() == 0 ? 0 : 1;
         if (RepeatFixedRows())
             table->SetRepeatedRowCount(fixedRows);
         auto fixed = std::make_shared<TNQXTableCellFormat>();
         ApplyCellFormat(fixed.get(), &FixedCellFormat());
         for (int r = 0; r < table->RowCount(); ++r) {
-            const QStringList& row = Rows[size_t(r)];
             for (int c = 0; c < table->ColCount(); ++c) {
                 TNQXTableCell* cell = table->GetCell(r, c);
-                if (c < row.size())
-                    cell->Strings().SetText(row[c]);
+                if (const TDelimitedRows::TField* field = Rows.FieldAt(r, c))
+                    cell->SetText(Rows.Text, field->Start, field->Length);
                 if (r < fixedRows) {
                     cell->SetHasSpecialFormat(true);
                     cell->ShareCellFormat(fixed);
@@ -316,41 +331,63 @@ TPrintJob::TPrintJob(const TCliOptions& AOptions, TLoadedInput AInput)
 void TPrintJob::MeasureInput(const TLoadedInput& AInput)
 {
     if (FIsTable) {
-        for (const QStringList& row : AInput.Rows)
-            FColumns = std::max(FColumns, int(row.size()));
+        for (qsizetype r = 0; r < AInput.Rows.RowCount(); ++r)
+            FColumns = std::max(FColumns, int(AInput.Rows.FieldCount(r)));
         // The grid is rectangular: every row gets the widest row's columns.
-        const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.size());
+        const qint64 cells = qint64(FColumns) * qint64(AInput.Rows.RowCount());
         if (cells > kMaxTableCells)
             throw TCliError(QCoreApplication::translate("printvane", "the table has %1 rows of up to %2 columns, %3 cells, more than the %4 "
                                            "printvane lays out")
-                                .arg(AInput.Rows.size())
+                                .arg(AInput.Rows.RowCount())
                                 .arg(FColumns)
                                 .arg(NQXTranslationLocale().toString(cells), NQXTranslationLocale().toString(kMaxTableCells)));
-        FLineLengths.reserve(AInput.Rows.size());
-        for (const QStringList& row : AInput.Rows) {
+        FLineLengths.reserve(size_t(AInput.Rows.RowCount()));
+        for (qsizetype r = 0; r < AInput.Rows.RowCount(); ++r) {
             qsizetype longest = 0;
-            for (const QString& cell : row)
-                longest = std::max(longest, cell.size());
+            for (qsizetype c = 0; c < AInput.Rows.FieldCount(r); ++c)
+                longest = std::max(longest, AInput.Rows.Field(r, c).size());
             FLineLengths.push_back(longest);
         }
     } else if (!FIsRtf) {
-        // Lines as the task splits them: at CR LF, LF or CR.
-        const QStringView text(AInput.Text);
-        qsizetype length = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (c == u'\r' || c == u'\n') {
-                FLineLengths.push_back(length);
-                length = 0;
-                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                    ++i;
-                continue;
-            }
-            length += c == u'\t' ? qsizetype(FTabSize) : 1;
-        }
-        if (length > 0)
-            FLineLengths.push_back(length);
+        if (AInput.TextIsLatin1)
+            MeasureLines(QByteArrayView(AInput.Latin1Text));
+        else
+            MeasureLines(QStringView(AInput.Text));
     }
+}
+
+namespace {
+
+char16_t CodeOf(QChar AChar)
+{
+    return AChar.unicode();
+}
+
+char16_t CodeOf(char AChar)
+{
+    return static_cast<unsigned char>(AChar);
+}
+
+} // namespace
+
+template <class TText>
+void TPrintJob::MeasureLines(TText AText)
+{
+    // Lines as the task splits them: at CR LF, LF or CR.
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = CodeOf(AText[i]);
+        if (c == u'\r' || c == u'\n') {
+            FLineLengths.push_back(length);
+            length = 0;
+            if (c == u'\r' && i + 1 < AText.size() && CodeOf(AText[i + 1]) == u'\n')
+                ++i;
+            continue;
+        }
+        length += c == u'\t' ? qsizetype(FTabSize) : 1;
+    }
+    if (length > 0)
+        FLineLengths.push_back(length);
 }
 
 TPrintJob::~TPrintJob()
@@ -422,7 +459,10 @@ void TPrintJob::CreateTextTask(const TCliOptions& AOptions, const TLoadedInput& 
 {
     TComponentPtr<TNQXStringsPrintTask> task(new TNQXStringsPrintTask(nullptr));
     // The task's lines are stretches of the one text, shared.
-    task->Lines().SetText(AInput.Text);
+    if (AInput.TextIsLatin1)
+        task->Lines().SetLatin1Text(AInput.Latin1Text);
+    else
+        task->Lines().SetText(AInput.Text);
     ApplyText(task->FormatOptions(), AOptions, FFont);
     task->FormatOptions().SetIsRTF(AInput.Type == TInputType::Rtf);
     FTask.reset(task.release());
@@ -441,8 +481,8 @@ void TPrintJob::CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInpu
         for (int c = 0; c < columns; ++c) {
             bool numbers = false;
             bool others = false;
-            for (size_t r = 1; r < AInput.Rows.size() && !others; ++r) {
-                const QString cell = AInput.Rows[r].value(c).trimmed();
+            for (qsizetype r = 1; r < AInput.Rows.RowCount() && !others; ++r) {
+                const QString cell = AInput.Rows.Field(r, c).trimmed().toString();
                 if (cell.isEmpty())
                     continue;
                 if (IsNumber(cell))

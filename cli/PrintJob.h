@@ -52,6 +52,8 @@ private:
     void CreateTableTask(const TCliOptions& AOptions, TLoadedInput& AInput);
     void WarnOfMissingFamily() const;
     void MeasureInput(const TLoadedInput& AInput);
+    template <class TText>
+    void MeasureLines(TText AText);
     void CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput);
     // Per column, in pixels: the widest line, word and letter.
     struct TColumnMeasures {

@@ -3,6 +3,9 @@
 #include "platform/object/ClassInfo.h"
 #include "platform/graphics/PenBrush.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace printvane {
 
 TNQXTableCellFormat::TNQXTableCellFormat()
@@ -75,6 +78,50 @@ const TClassInfo& TNQXTableColumn::ClassInfo() const
 TNQXTableCell::TNQXTableCell() = default;
 
 TNQXTableCell::~TNQXTableCell() = default;
+
+TStringList& TNQXTableCell::Strings() const
+{
+    if (!FStrings) {
+        auto strings = std::make_unique<TStringList>();
+        LinesInto(*strings);
+        FStrings = std::move(strings);
+        FText = QString();
+        FStart = FLength = 0;
+    }
+    return *FStrings;
+}
+
+void TNQXTableCell::SetText(const QString& AText, qsizetype AStart, qsizetype ALength)
+{
+    const qsizetype start = std::clamp<qsizetype>(AStart, 0, AText.size());
+    const qsizetype length = std::clamp<qsizetype>(ALength, 0, AText.size() - start);
+    if (FStrings || AText.size() > std::numeric_limits<qint32>::max()) {
+        // A list made already stays the one its users hold; a text past
+        // 32-bit offsets is held as its lines.
+        Strings().SetText(QStringView(AText).mid(start, length).toString());
+        return;
+    }
+    FText = length > 0 ? AText : QString();
+    FStart = qint32(start);
+    FLength = qint32(length);
+}
+
+bool TNQXTableCell::HasLines() const
+{
+    return FStrings ? FStrings->Count() > 0 : FLength > 0;
+}
+
+void TNQXTableCell::LinesInto(TStringList& AOut) const
+{
+    if (FStrings) {
+        AOut.Assign(FStrings.get());
+        return;
+    }
+    QList<TStringList::TSpan> spans = SplitLineSpans(QStringView(FText).mid(FStart, FLength));
+    for (TStringList::TSpan& span : spans)
+        span.Start += FStart;
+    AOut.SetSpans(FText, std::move(spans));
+}
 
 const TNQXTableCellFormat& TNQXTableCell::CellFormat() const
 {

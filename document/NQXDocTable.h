@@ -1,14 +1,16 @@
 // A table of the document: cells indexed [row][column], the column list with
 // widths in pixels, and the cell formats (border pens, inner margins, text
 // settings). The table owns its cells, columns and default format; a cell
-// owns its lines and points at its format, which it may share with other
-// cells: a table of many cells holds only a few formats.
+// holds its text and points at its format, which it may share with other
+// cells: a table of many cells holds only a few formats, and cells may hold
+// stretches of one text.
 #pragma once
 
 #include "document/NQXDocModel.h"
 #include "foundation/NQXMargins.h"
 #include "platform/graphics/PenBrush.h"
 #include "platform/object/LibraryExport.h"
+#include "platform/object/Strings.h"
 
 namespace printvane {
 
@@ -84,14 +86,32 @@ public:
     void ShareCellFormat(std::shared_ptr<TNQXTableCellFormat> AFormat) { FCellFormat = std::move(AFormat); }
     const std::shared_ptr<TNQXTableCellFormat>& SharedCellFormat() const { return FCellFormat; }
 
-    TStringList& Strings() const { return FStrings; }
-    void SetStrings(const TStrings& AValue) { FStrings.Assign(&AValue); }
+    // The cell's lines. A text given by SetText is held as that text alone
+    // until the lines are asked for: a table of many cells holds no list of
+    // lines per cell. The reference holds as long as the cell.
+    TStringList& Strings() const;
+    void SetStrings(const TStrings& AValue) { Strings().Assign(&AValue); }
+    // The lines of AText (split at CR LF, LF or CR; a final line break adds
+    // no line), held as AText itself, shared, not copied.
+    void SetText(const QString& AText) { SetText(AText, 0, AText.size()); }
+    // The same for the stretch of AText from AStart, ALength characters
+    // long: any number of cells may hold stretches of one text.
+    void SetText(const QString& AText, qsizetype AStart, qsizetype ALength);
+    // Whether the cell has a line at all, and its lines into AOut (stretches
+    // of the cell's text where it holds one), without making the cell's list.
+    bool HasLines() const;
+    void LinesInto(TStringList& AOut) const;
+
     bool HasSpecialFormat() const { return FHasSpecialFormat; }
     void SetHasSpecialFormat(bool AValue) { FHasSpecialFormat = AValue; }
 
 private:
     std::shared_ptr<TNQXTableCellFormat> FCellFormat; // none: the default
-    mutable TStringList FStrings;
+    // The text, while no list has been made: FText's stretch FStart, FLength.
+    mutable QString FText;
+    mutable qint32 FStart = 0;
+    mutable qint32 FLength = 0;
+    mutable std::unique_ptr<TStringList> FStrings;
     bool FHasSpecialFormat = false;
 };
 

@@ -33,20 +33,49 @@ bool IsBreakChar(char16_t c)
 }
 
 // One source line as the scanner sees it: its text, then CR and LF.
+template <class TLine>
 struct TVirtualLine {
-    const char16_t* Data;
-    int Length; // without the CR LF
+    TLine Chars; // Length without the CR LF
 
-    int End() const { return Length + 2; }
+    int End() const { return Chars.Length + 2; }
     char16_t At(int AOffset) const
     {
-        if (AOffset < Length)
-            return Data[AOffset];
-        return AOffset == Length ? kCR : kLF;
+        if (AOffset < Chars.Length)
+            return Chars.At(AOffset);
+        return AOffset == Chars.Length ? kCR : kLF;
     }
 };
 
 } // namespace
+
+void TNQXPlainTextSplitter::TLineChars::AppendTo(QString& AOut, int AStart, int AEnd) const
+{
+    if (AEnd <= AStart)
+        return;
+    if (Latin1)
+        AOut.append(QLatin1StringView(reinterpret_cast<const char*>(Latin1) + AStart, AEnd - AStart));
+    else
+        AOut.append(QStringView(Utf16 + AStart, AEnd - AStart));
+}
+
+TNQXPlainTextSplitter::TLineChars TNQXPlainTextSplitter::Line(int AIndex) const
+{
+    TLineChars line;
+    if (FList) {
+        const QString& text = FList->at(AIndex);
+        line.Utf16 = reinterpret_cast<const char16_t*>(text.utf16());
+        line.Length = int(text.size());
+    } else if (FStrings->HoldsLatin1()) {
+        const QByteArrayView text = FStrings->Latin1View(AIndex);
+        line.Latin1 = reinterpret_cast<const unsigned char*>(text.data());
+        line.Length = int(text.size());
+    } else {
+        const QStringView text = FStrings->View(AIndex);
+        line.Utf16 = reinterpret_cast<const char16_t*>(text.utf16());
+        line.Length = int(text.size());
+    }
+    return line;
+}
 
 TNQXPlainTextSplitter::TNQXPlainTextSplitter(const QStringList& ALines, const TNQXLineBreakSettings& ASettings,
                                              TNQXMeasureChar AMeasure)
@@ -82,7 +111,7 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
     QStringList result;
     Break(AHeightPixels, AForceLine, [&](const std::vector<TSegment>& ASegments, qsizetype ALength) {
         if (ASegments.size() == 1 && ASegments[0].Line < FLineCount && ASegments[0].Start == 0
-            && ASegments[0].End == Line(ASegments[0].Line).size()) {
+            && ASegments[0].End == Line(ASegments[0].Line).Length) {
             if (FList)
                 result.append(FList->at(ASegments[0].Line)); // shared, not copied
             else
@@ -93,7 +122,7 @@ QStringList TNQXPlainTextSplitter::BreakPart(int AHeightPixels, bool AForceLine)
         built.reserve(ALength);
         for (const TSegment& s : ASegments)
             if (s.End > s.Start)
-                built.append(Line(s.Line).mid(s.Start, s.End - s.Start));
+                Line(s.Line).AppendTo(built, s.Start, s.End);
         result.append(built);
     });
     return result;
@@ -111,6 +140,7 @@ void TNQXPlainTextSplitter::BreakPartInto(int AHeightPixels, bool AForceLine, TS
         return;
     }
     const QList<TStringList::TSpan>& source = FStrings->Spans();
+    const bool latin1 = FStrings->HoldsLatin1();
     QList<TStringList::TSpan> spans;
     QStringList lines; // once a line joins source lines (reflow)
     bool joined = false;
@@ -124,18 +154,22 @@ void TNQXPlainTextSplitter::BreakPartInto(int AHeightPixels, bool AForceLine, TS
         if (!joined) {
             joined = true;
             for (const TStringList::TSpan& span : spans)
-                lines.append(FStrings->SharedText().mid(span.Start, span.Length));
+                lines.append(latin1 ? QString::fromLatin1(FStrings->SharedLatin1().constData() + span.Start, span.Length)
+                                    : FStrings->SharedText().mid(span.Start, span.Length));
         }
         QString built;
         built.reserve(ALength);
         for (const TSegment& s : ASegments)
             if (s.End > s.Start)
-                built.append(Line(s.Line).mid(s.Start, s.End - s.Start));
+                Line(s.Line).AppendTo(built, s.Start, s.End);
         lines.append(built);
     });
     if (!joined) {
         spans.squeeze(); // thousands of parts: no room to spare in each
-        AOut.SetSpans(FStrings->SharedText(), std::move(spans));
+        if (latin1)
+            AOut.SetLatin1Spans(FStrings->SharedLatin1(), std::move(spans));
+        else
+            AOut.SetSpans(FStrings->SharedText(), std::move(spans));
         return;
     }
     AOut.SetSpans(QString(), {});
@@ -188,8 +222,7 @@ void TNQXPlainTextSplitter::Break(int AHeightPixels, bool AForceLine,
                 segmentEnd = start;
                 break; // at the end of the text the line is complete
             }
-            const QStringView text = Line(start.Line);
-            const TVirtualLine line{text.utf16(), static_cast<int>(text.size())};
+            const TVirtualLine<TLineChars> line{Line(start.Line)};
             int i = start.Offset;
             int breakAt = -1;
             int spaceAt = -1;

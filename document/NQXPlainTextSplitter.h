@@ -83,10 +83,15 @@ private:
         int Start;
         int End;
     };
-    QStringView Line(int AIndex) const
-    {
-        return FList ? QStringView(FList->at(AIndex)) : FStrings->View(AIndex);
-    }
+    // One source line as UTF-16 or, from a list held as Latin-1, as bytes.
+    struct TLineChars {
+        const char16_t* Utf16 = nullptr;
+        const unsigned char* Latin1 = nullptr;
+        int Length = 0;
+        char16_t At(int AIndex) const { return Latin1 ? char16_t(Latin1[AIndex]) : Utf16[AIndex]; }
+        void AppendTo(QString& AOut, int AStart, int AEnd) const;
+    };
+    TLineChars Line(int AIndex) const;
     // Breaks the next part, handing each line's segments to AOnLine.
     void Break(int AHeightPixels, bool AForceLine,
                const std::function<void(const std::vector<TSegment>&, qsizetype)>& AOnLine);

@@ -32,7 +32,6 @@ void TNQXTextBlockRenderer::LayOut()
     // Plain text: the parts' lines, as stretches of the block's text where it
     // holds one (TStringList shares it), so the text is held once.
     std::vector<std::unique_ptr<TNQXTextBlock>> parts;
-    int lineHeight = 0;
     if (block->IsRTF()) {
         chunks = MeasureRichText(*block, block->Width(), firstHeight, nextHeight);
         if (chunks.empty())
@@ -48,25 +47,12 @@ void TNQXTextBlockRenderer::LayOut()
             parts.push_back(std::move(part));
         }
     } else {
-        TNQXLineBreakSettings settings;
-        settings.WidthPixels = block->Width();
-        lineHeight = LineHeight(*canvas);
-        settings.LineHeightPixels = lineHeight;
-        settings.ReflowText = format.ReflowText();
-        settings.Align = format.Align();
-        settings.TabSize = TabSize();
-        settings.SpacesFirst = FSpacesFirst;
-        TNQXPlainTextSplitter splitter(block->Strings(), settings,
-                                       [this, canvas](QChar c) { return CharWidth(*canvas, c); });
-        while (!splitter.AtEnd() || parts.empty()) {
+        SplitPlainText([&](TStringList& ALines, int AHeightPixels) {
             auto part = std::make_unique<TNQXTextBlock>();
-            if (!splitter.AtEnd())
-                splitter.BreakPartInto(parts.empty() ? firstHeight : nextHeight, !parts.empty(), part->Strings());
-            // The font is the same for every part: GetTextBlockHeight's line
-            // height is the one measured above.
-            part->SetHeight(lineHeight * part->Strings().Count());
+            part->Strings().Assign(&ALines);
+            part->SetHeight(AHeightPixels);
             parts.push_back(std::move(part));
-        }
+        });
     }
 
     FreePageAreas();
@@ -87,6 +73,43 @@ void TNQXTextBlockRenderer::LayOut()
         area->SetArea({part->Left(), part->Top(), part->Left() + part->Width(), part->Top() + part->Height()});
         area->AddDocElement(std::move(part));
         FPageAreas[j].push_back(std::move(area));
+    }
+}
+
+void TNQXTextBlockRenderer::SplitPlainText(const std::function<void(TStringList&, int)>& AOnPart)
+{
+    auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
+    if (!block)
+        RaiseNQXError(TNQXText::RendererUnsupportedElement);
+    TCanvas* canvas = PageCanvas();
+    NQX_ASSERT(canvas, "NQXDocElementRenderer");
+
+    const TNQXTextAreaSettings& format = std::as_const(*block).TextFormat();
+    SetTabSize(format.TabSize());
+    canvas->SetFont(format.Font());
+    const TNQXMargins& margins = ContentMargins();
+    const int firstHeight = PageHeight() - block->Top() - margins.Top() - margins.Bottom();
+    const int nextHeight = PageHeight() - margins.Top() - margins.Bottom();
+
+    TNQXLineBreakSettings settings;
+    settings.WidthPixels = block->Width();
+    // The font is the same for every part: GetTextBlockHeight's line height
+    // is this one.
+    const int lineHeight = LineHeight(*canvas);
+    settings.LineHeightPixels = lineHeight;
+    settings.ReflowText = format.ReflowText();
+    settings.Align = format.Align();
+    settings.TabSize = TabSize();
+    settings.SpacesFirst = FSpacesFirst;
+    TNQXPlainTextSplitter splitter(block->Strings(), settings,
+                                   [this, canvas](QChar c) { return CharWidth(*canvas, c); });
+    TStringList lines;
+    for (bool first = true; !splitter.AtEnd() || first; first = false) {
+        if (splitter.AtEnd())
+            lines.Clear();
+        else
+            splitter.BreakPartInto(first ? firstHeight : nextHeight, !first, lines);
+        AOnPart(lines, lineHeight * lines.Count());
     }
 }
 

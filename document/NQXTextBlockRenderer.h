@@ -9,11 +9,14 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <vector>
 
 namespace printvane {
+
+class TStringList;
 
 // A range of rich text that fits one page: its first character, how many
 // characters, and how high they are in pixels.
@@ -34,6 +37,11 @@ public:
     // Plain text breaks at a space before any other break character (see
     // TNQXLineBreakSettings::SpacesFirst); off by default.
     void SetSpacesFirst(bool AValue) { FSpacesFirst = AValue; }
+
+    // The plain text of the block DocElement holds, cut into parts as LayOut
+    // cuts it, each handed to AOnPart (its lines, its height) instead of
+    // being kept: a table lays out many cells with one renderer.
+    void SplitPlainText(const std::function<void(TStringList& ALines, int AHeightPixels)>& AOnPart);
 
     // Rich text of ABlock cut into chunks AWidthPixels wide, the first
     // AFirstHeightPixels high and the others ANextHeightPixels.

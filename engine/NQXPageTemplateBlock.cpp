@@ -224,6 +224,12 @@ TNQXPageTemplateBlock::TNQXPageTemplateBlock(TNQXPrinterBase* APrinter)
     FSaveRichEdit = std::make_unique<TNQXRichTextControl>();
     FRichEdit = std::make_unique<TNQXRichTextControl>();
     FTemplProxy = std::make_unique<TTemplStringsProxy>(*FSaveRichEdit);
+    // The working control is public: an edit made there is no longer what
+    // the fields filled in.
+    QObject::connect(&FRichEdit->Document(), &QTextDocument::contentsChanged, FRichEdit.get(),
+                     [edits = FWorkEdits] { ++*edits; });
+    QObject::connect(&FSaveRichEdit->Document(), &QTextDocument::contentsChanged, FSaveRichEdit.get(),
+                     [edits = FSaveEdits] { ++*edits; });
 }
 
 TNQXPageTemplateBlock::~TNQXPageTemplateBlock() = default;
@@ -273,11 +279,19 @@ void TNQXPageTemplateBlock::Assign(const TPersistent* ASource)
 
 QByteArray TNQXPageTemplateBlock::FilledSource() const
 {
-    // The saved RTF read back as lines of 8-bit text and joined again.
-    const QByteArray saved = FSaveRichEdit->SaveToBytes();
-    TStringList lines;
-    lines.SetText(QString::fromLatin1(saved));
-    QString source = lines.ToStringList().join(TStrings::LineBreak);
+    // The saved RTF read back as lines of 8-bit text and joined again; kept
+    // while the template stays as it is (every page asks).
+    const QFont& font = FSaveRichEdit->Document().defaultFont();
+    if (!FTemplateSourceKept || *FSaveEdits != FTemplateSourceEdits || font != FTemplateSourceFont) {
+        const QByteArray saved = FSaveRichEdit->SaveToBytes();
+        TStringList lines;
+        lines.SetText(QString::fromLatin1(saved));
+        FTemplateSource = lines.ToStringList().join(TStrings::LineBreak);
+        FTemplateSourceEdits = *FSaveEdits;
+        FTemplateSourceFont = font;
+        FTemplateSourceKept = true;
+    }
+    QString source = FTemplateSource;
     for (int i = 0; i < FVars->Count(); ++i) {
         const QString name = FVars->Names(i);
         if (name.isEmpty())
@@ -289,8 +303,19 @@ QByteArray TNQXPageTemplateBlock::FilledSource() const
 
 void TNQXPageTemplateBlock::ApplyVars()
 {
-    FRichEdit->Document().clear();
-    FRichEdit->LoadFromBytes(FilledSource());
+    // Pages whose fields fill the template alike (a footer without [Page])
+    // reuse the document read for the last one.
+    QByteArray filled = FilledSource();
+    QTextDocument& work = FRichEdit->Document();
+    if (FApplied && filled == FAppliedSource && *FWorkEdits == FAppliedEdits)
+        return;
+    FApplied = false;
+    FRichEdit->ReleaseFormatCache();
+    work.clear();
+    FRichEdit->LoadFromBytes(filled);
+    FAppliedSource = std::move(filled);
+    FAppliedEdits = *FWorkEdits;
+    FApplied = true;
 }
 
 int TNQXPageTemplateBlock::PixelsToTwipsX(int APixels) const
@@ -330,7 +355,6 @@ int TNQXPageTemplateBlock::MeasureHeight(TCanvas& ACanvas, const QRect& ARect)
     const int heightPixels
         = FPrinter->UnitsToPixelsY(FPrinter->UnitsToUnits(unInches, FPrinter->RealUnits(), heightTwips / 1440.0));
     const int gap = RoundTiesEven(ARect.height() / 200.0);
-    FRichEdit->ReleaseFormatCache();
     return heightPixels + gap;
 }
 
@@ -341,8 +365,8 @@ void TNQXPageTemplateBlock::DrawBlock(TCanvas& ACanvas, const QRect& ARect)
     ApplyVars();
     TFormatRange range = FrameRange(ACanvas, ARect);
     range.LastChar = FRichEdit->TextLength();
+    // The layout stays for the next page filled alike; a refill lets it go.
     FRichEdit->FormatRange(range, true);
-    FRichEdit->ReleaseFormatCache();
 }
 
 const TClassInfo& TNQXPageTemplateBlock::StaticClassInfo()

@@ -9,6 +9,8 @@
 #include "platform/object/LibraryExport.h"
 #include "platform/object/Strings.h"
 
+#include <QByteArray>
+#include <QFont>
 #include <QRect>
 
 #include <memory>
@@ -100,6 +102,17 @@ private:
     std::unique_ptr<TNQXRichTextControl> FRichEdit;
     bool FVisible = true;
     std::unique_ptr<TTemplStringsProxy> FTemplProxy;
+    // What the working control was last loaded with, and its state then.
+    QByteArray FAppliedSource;
+    std::shared_ptr<quint64> FWorkEdits = std::make_shared<quint64>(0);
+    quint64 FAppliedEdits = 0;
+    bool FApplied = false;
+    // The template's source as FilledSource reads it, and its state then.
+    std::shared_ptr<quint64> FSaveEdits = std::make_shared<quint64>(0);
+    mutable QString FTemplateSource;
+    mutable quint64 FTemplateSourceEdits = 0;
+    mutable QFont FTemplateSourceFont;
+    mutable bool FTemplateSourceKept = false;
 };
 
 // Text for a field value inside RTF source: backslashes and braces escaped,

@@ -182,7 +182,7 @@ void TNQXStringGridPrintTask::CreateDocument()
     for (int r = 0; r < FGrid->RowCount(); ++r)
         for (int c = 0; c < FGrid->ColCount(); ++c) {
             TNQXTableCell* cell = table->GetCell(r, c);
-            cell->Strings().SetText(FGrid->Cell(c, r));
+            cell->SetText(FGrid->Cell(c, r));
             if (r < FGrid->FixedRows() || c < FGrid->FixedCols()) {
                 cell->SetHasSpecialFormat(true);
                 cell->ShareCellFormat(fixed);
@@ -248,11 +248,11 @@ void TNQXListViewPrintTask::CreateDocument()
     ApplyCellFormat(fixed.get(), &FixedCellFormat());
     for (int c = 0; c < FListView->ColumnCount(); ++c) {
         TNQXTableCell* head = table->GetCell(0, c);
-        head->Strings().SetText(FListView->ColumnCaption(c));
+        head->SetText(FListView->ColumnCaption(c));
         head->ShareCellFormat(fixed);
         head->SetHasSpecialFormat(true);
         for (int i = 0; i < FListView->ItemCount(); ++i)
-            table->GetCell(i + 1, c)->Strings().SetText(c == 0 ? FListView->ItemCaption(i)
+            table->GetCell(i + 1, c)->SetText(c == 0 ? FListView->ItemCaption(i)
                                                                : FListView->SubItem(i, c - 1));
     }
     FDocument->AddChildElement(std::move(table));

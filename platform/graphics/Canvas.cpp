@@ -77,6 +77,7 @@ const QFontMetricsF& TCanvas::Metrics()
         FMetrics = std::make_unique<QFontMetricsF>(FAppliedQFont, FPainter.device());
         FMetricsDevice = FPainter.device();
         FLatinAdvances.fill(-1);
+        FTextMetric.reset();
     }
     return *FMetrics;
 }
@@ -157,6 +158,8 @@ int TCanvas::TextHeight(const QString&)
 TTextMetric TCanvas::TextMetrics()
 {
     const QFontMetricsF& fm = Metrics();
+    if (FTextMetric)
+        return *FTextMetric;
     TTextMetric tm;
     tm.AscentPixels = CeilPixels(fm.ascent());
     tm.DescentPixels = CeilPixels(fm.descent());
@@ -166,6 +169,7 @@ TTextMetric TCanvas::TextMetrics()
     tm.ExternalLeadingPixels = std::max(0, static_cast<int>(std::lround(fm.leading())));
     tm.AveCharWidthPixels = static_cast<int>(std::lround(fm.horizontalAdvance(QLatin1Char('x'))));
     tm.MaxCharWidthPixels = static_cast<int>(std::lround(fm.maxWidth()));
+    FTextMetric = tm;
     return tm;
 }
 

@@ -150,6 +150,9 @@ private:
     // recording's TMfLatinAdvances.
     std::array<double, 256> FLatinAdvances{};
     const QPaintDevice* FMetricsDevice = nullptr;
+    // TextMetrics of the font the metrics are for; reset with FMetrics (a
+    // table's cells ask for it once per cell).
+    std::optional<TTextMetric> FTextMetric;
     // The painter's font and pen as they were just after this canvas last
     // set them: equal still, they need not be set again.
     std::optional<QFont> FPainterFont;

@@ -32,28 +32,48 @@ QStringList SplitLines(const QString& AText)
     return lines;
 }
 
-QList<TStringList::TSpan> SplitLineSpans(QStringView AText)
+namespace {
+
+template <class TChar>
+QList<TStringList::TSpan> SplitSpans(const TChar* AText, qsizetype ALength)
 {
     QList<TStringList::TSpan> spans;
-    const qsizetype n = AText.size();
+    const qsizetype n = ALength;
     if (n > std::numeric_limits<qint32>::max())
         return spans;
-    const char16_t* text = AText.utf16();
     // Counted first: a list grown by doubling would hold up to twice its lines.
-    spans.reserve(std::max(AText.count(u'\n'), AText.count(u'\r')) + 1);
+    qsizetype crs = 0;
+    qsizetype lfs = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        crs += AText[i] == TChar('\r');
+        lfs += AText[i] == TChar('\n');
+    }
+    spans.reserve(std::max(crs, lfs) + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (c != u'\r' && c != u'\n')
+        const TChar c = AText[i];
+        if (c != TChar('\r') && c != TChar('\n'))
             continue;
         spans.append({qint32(start), qint32(i - start)});
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        if (c == TChar('\r') && i + 1 < n && AText[i + 1] == TChar('\n'))
             ++i;
         start = i + 1;
     }
     if (start < n)
         spans.append({qint32(start), qint32(n - start)});
     return spans;
+}
+
+} // namespace
+
+QList<TStringList::TSpan> SplitLineSpans(QStringView AText)
+{
+    return SplitSpans(AText.utf16(), AText.size());
+}
+
+QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1)
+{
+    return SplitSpans(reinterpret_cast<const unsigned char*>(ALatin1.data()), ALatin1.size());
 }
 
 QString DecodeText(const QByteArray& ABytes)
@@ -225,6 +245,8 @@ QString TStringList::Get(int AIndex) const
     if (!Shared())
         return FList.at(AIndex);
     const TSpan span = FSpans.at(AIndex);
+    if (FIsLatin1)
+        return QString::fromLatin1(FLatin1.constData() + span.Start, span.Length);
     if (span.Start == 0 && span.Length == FText.size())
         return FText;
     return FText.mid(span.Start, span.Length);
@@ -235,8 +257,28 @@ QStringView TStringList::View(int AIndex) const
     CheckIndex(AIndex, Count() - 1);
     if (!Shared())
         return FList.at(AIndex);
+    if (FIsLatin1 && FText.size() != FLatin1.size())
+        FText = QString::fromLatin1(FLatin1);
     const TSpan span = FSpans.at(AIndex);
     return QStringView(FText).mid(span.Start, span.Length);
+}
+
+QByteArrayView TStringList::Latin1View(int AIndex) const
+{
+    CheckIndex(AIndex, Count() - 1);
+    if (!HoldsLatin1())
+        return {};
+    const TSpan span = FSpans.at(AIndex);
+    return QByteArrayView(FLatin1).sliced(span.Start, span.Length);
+}
+
+void TStringList::ClearShared()
+{
+    FText = QString();
+    FLatin1 = QByteArray();
+    FSpans = {};
+    FShared = false;
+    FIsLatin1 = false;
 }
 
 void TStringList::Unshare()
@@ -248,9 +290,7 @@ void TStringList::Unshare()
     for (int i = 0; i < FSpans.size(); ++i)
         lines.append(Get(i));
     FList = std::move(lines);
-    FText = QString();
-    FSpans = {};
-    FShared = false;
+    ClearShared();
 }
 
 void TStringList::Put(int AIndex, const QString& AValue)
@@ -283,9 +323,7 @@ void TStringList::Clear()
         return;
     const bool hadLines = Count() > 0;
     FList.clear();
-    FText = QString();
-    FSpans = {};
-    FShared = false;
+    ClearShared();
     if (hadLines)
         Changed();
 }
@@ -295,9 +333,7 @@ void TStringList::SetText(const QString& AText)
     BeginUpdate();
     QList<TSpan> spans = SplitLineSpans(AText);
     FList.clear();
-    FText = QString();
-    FSpans = {};
-    FShared = false;
+    ClearShared();
     if (spans.isEmpty()) {
         FList = SplitLines(AText); // none, or a text beyond 32-bit offsets
     } else {
@@ -316,9 +352,7 @@ void TStringList::SetSpans(const QString& AText, QList<TSpan> ASpans)
         fits = fits && span.Start >= 0 && span.Length >= 0 && qsizetype(span.Start) + span.Length <= AText.size();
     BeginUpdate();
     FList.clear();
-    FText = QString();
-    FSpans = {};
-    FShared = false;
+    ClearShared();
     if (fits && !ASpans.isEmpty()) {
         FText = AText;
         FSpans = std::move(ASpans);
@@ -327,6 +361,40 @@ void TStringList::SetSpans(const QString& AText, QList<TSpan> ASpans)
         for (const TSpan& span : ASpans) {
             const qsizetype start = std::clamp<qsizetype>(span.Start, 0, AText.size());
             FList.append(QStringView(AText).mid(start, std::max<qsizetype>(0, span.Length)).toString());
+        }
+    }
+    Changed();
+    EndUpdate();
+}
+
+void TStringList::SetLatin1Text(const QByteArray& ALatin1)
+{
+    QList<TSpan> spans = SplitLineSpans(QByteArrayView(ALatin1));
+    if (spans.isEmpty() && !ALatin1.isEmpty()) {
+        SetText(QString::fromLatin1(ALatin1)); // a text beyond 32-bit offsets
+        return;
+    }
+    SetLatin1Spans(ALatin1, std::move(spans));
+}
+
+void TStringList::SetLatin1Spans(const QByteArray& ALatin1, QList<TSpan> ASpans)
+{
+    bool fits = ALatin1.size() <= std::numeric_limits<qint32>::max();
+    for (const TSpan& span : ASpans)
+        fits = fits && span.Start >= 0 && span.Length >= 0 && qsizetype(span.Start) + span.Length <= ALatin1.size();
+    BeginUpdate();
+    FList.clear();
+    ClearShared();
+    if (fits && !ASpans.isEmpty()) {
+        FLatin1 = ALatin1;
+        FSpans = std::move(ASpans);
+        FShared = true;
+        FIsLatin1 = true;
+    } else {
+        for (const TSpan& span : ASpans) {
+            const qsizetype start = std::clamp<qsizetype>(span.Start, 0, ALatin1.size());
+            const qsizetype length = std::clamp<qsizetype>(span.Length, 0, ALatin1.size() - start);
+            FList.append(QString::fromLatin1(ALatin1.constData() + start, length));
         }
     }
     Changed();
@@ -343,7 +411,12 @@ void TStringList::Assign(const TPersistent* ASource)
     // The other list's text and spans are shared, not copied line by line.
     BeginUpdate();
     FList.clear();
-    FText = source->FText;
+    ClearShared();
+    FIsLatin1 = source->FIsLatin1;
+    if (FIsLatin1)
+        FLatin1 = source->FLatin1;
+    else
+        FText = source->FText;
     FSpans = source->FSpans;
     FShared = true;
     Changed();

@@ -59,7 +59,9 @@ private:
 
 // Lines set as a whole text (SetText, LoadFromStream, SetSpans) are held as
 // stretches of that one text, shared with the caller, until a line is
-// changed: a large text is held once, not once more per line.
+// changed: a large text is held once, not once more per line. A text whose
+// characters are all below U+0100 can be held as Latin-1 bytes (SetLatin1Text,
+// SetLatin1Spans), half the size; a line is made a string when asked for.
 class PRINTVANE_EXPORT TStringList : public TStrings {
 public:
     // A line as a stretch of the shared text.
@@ -73,14 +75,25 @@ public:
     explicit TStringList(const QStringList& ALines);
 
     // Line AIndex without a copy; valid until the list or its text changes.
+    // A list held as Latin-1 turns its whole text to UTF-16 for this, once.
     QStringView View(int AIndex) const;
     // Lines that are stretches of AText (shared, not copied). A text beyond
     // 32-bit offsets, or a span outside it, makes copies of the lines.
     void SetSpans(const QString& AText, QList<TSpan> ASpans);
+    // Lines that are stretches of ALatin1, each byte one character (U+0000
+    // to U+00FF); split as SetText splits, or given as spans (a span outside
+    // the bytes makes copies, as SetSpans does).
+    void SetLatin1Text(const QByteArray& ALatin1);
+    void SetLatin1Spans(const QByteArray& ALatin1, QList<TSpan> ASpans);
     // The text the lines are stretches of, and their spans; false when the
-    // lines are held one by one.
+    // lines are held one by one. The text is SharedText, or SharedLatin1
+    // when HoldsLatin1.
     bool HoldsSpans() const { return FShared; }
+    bool HoldsLatin1() const { return FShared && FIsLatin1; }
     const QString& SharedText() const { return FText; }
+    const QByteArray& SharedLatin1() const { return FLatin1; }
+    // Line AIndex's characters where the list holds Latin-1, else empty.
+    QByteArrayView Latin1View(int AIndex) const;
     const QList<TSpan>& Spans() const { return FSpans; }
     void Assign(const TPersistent* ASource) override;
 
@@ -109,10 +122,14 @@ private:
     // Copies the lines out of the shared text before one of them changes.
     void Unshare();
 
+    void ClearShared();
+
     QStringList FList;
-    QString FText;
+    mutable QString FText; // View() of a Latin-1 list fills it
+    QByteArray FLatin1;
     QList<TSpan> FSpans;
     bool FShared = false;
+    bool FIsLatin1 = false;
     TNotifyEvent FOnChange;
     bool FChangedWhileUpdating = false;
 };
@@ -121,6 +138,7 @@ private:
 PRINTVANE_EXPORT QStringList SplitLines(const QString& AText);
 // The same lines as spans of AText; empty when AText passes 32-bit offsets.
 PRINTVANE_EXPORT QList<TStringList::TSpan> SplitLineSpans(QStringView AText);
+PRINTVANE_EXPORT QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1);
 
 // Decodes bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
 PRINTVANE_EXPORT QString DecodeText(const QByteArray& ABytes);

@@ -2,6 +2,7 @@
 // with poppler, its WMF pages with wmf2svg, its JSON with Qt's parser.
 #include "../support/TestSupport.h"
 #include "CliRun.h"
+#include "platform/object/Strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -353,6 +354,47 @@ TEST_F(Cli, TextIsDecodedWholeWhateverWhereItsBlocksEnd)
     EXPECT_TRUE(lines2.join(u'\n') + u'\n' == QString::fromLatin1(latin)) << "lines: " << lines2.size();
 }
 
+// Text whose characters all fit in Latin-1 is held a byte a character;
+// each case must print the very lines of the decoded text, whichever way it
+// is held and wherever the reader's blocks end (every 64 KB and 256 KB).
+TEST_F(Cli, CompactTextKeepsEveryLineWhereverItsBlocksEnd)
+{
+    // Short lines (no wrapping), empty ones, CR LF, lone CR and LF.
+    QByteArray mixed;
+    const char* const ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n"};
+    for (int i = 0; mixed.size() < 700000; ++i)
+        mixed += "line " + QByteArray::number(i) + " caf\xC3\xA9 \xC3\xBF" + ends[i % 5];
+    QByteArray wideLate = mixed;
+    wideLate += "then \xD0\xB6 past Latin-1\n";
+    QByteArray cutThenInvalid = mixed.left(262143);
+    cutThenInvalid[100000] = '\xFF';
+    cutThenInvalid += "\xC3\xA9 after the block\n"; // a sequence cut by the block's end
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+        QString Text; // what the lines must be
+    } cases[] = {
+        {"UTF-8 within Latin-1", mixed, QString::fromUtf8(mixed)},
+        {"a mark, then UTF-8 within Latin-1", "\xEF\xBB\xBF" + mixed, QString::fromUtf8(mixed)},
+        {"a character past Latin-1 near the end", wideLate, QString::fromUtf8(wideLate)},
+        {"a mark, then bytes that are not UTF-8", "\xEF\xBB\xBF" + mixed + "\xE9\n",
+         QString::fromLatin1("\xEF\xBB\xBF" + mixed + "\xE9\n")},
+        {"not UTF-8 in a block that ends inside a sequence", cutThenInvalid, QString::fromLatin1(cutThenInvalid)},
+        {"no line break at the end", "one\r\ntwo \xC3\xA9", QStringLiteral("one\ntwo \u00E9")},
+    };
+    for (const TCase& c : cases) {
+        WriteFile(Path("in.txt"), c.Bytes);
+        const TRun json = RunCli({"--layout-json", "--no-header", "--no-footer", Path("in.txt")});
+        ASSERT_EQ(json.Exit, 0) << c.Name << ": " << json.Err.toStdString();
+        QStringList lines = LayoutLines(json.Out);
+        const QStringList expected = printvane::SplitLines(c.Text);
+        if (lines.size() == expected.size() + 1 && lines.last().isEmpty())
+            lines.removeLast(); // the final line break's empty line
+        ASSERT_EQ(lines.size(), expected.size()) << c.Name;
+        EXPECT_TRUE(lines == expected) << c.Name;
+    }
+}
+
 TEST_F(Cli, WmfPagesAreReadByWmf2svgWithThePagesWords)
 {
     if (!HaveTool(QStringLiteral("wmf2svg")))
@@ -516,10 +558,10 @@ TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
     WriteFile(Path("many.txt"), many);
     WriteFile(Path("breaks.txt"), QByteArray(2000001, '\n'));
     QByteArray fields;
-    for (int r = 0; r < 260; ++r)
+    for (int r = 0; r < 1001; ++r)
         fields += QByteArray(999, ',') + '\n'; // 1,000 fields a row
     WriteFile(Path("fields.csv"), fields);
-    WriteFile(Path("ragged.csv"), QByteArray(4999, '\t') + QByteArray(100, '\n')); // 100 rows of 5,000 columns
+    WriteFile(Path("ragged.csv"), QByteArray(4999, '\t') + QByteArray(201, '\n')); // 201 rows of 5,000 columns
     const QString doc = Path("doc.pdf");
     struct TCase {
         QStringList Args;
@@ -549,8 +591,8 @@ TEST_F(Cli, RefusalsAreOneLineWithStatusTwoAndLeaveEveryFileAsItWas)
         {{"--footer", Path("head.bin"), in, "-o", out}, "footer file"},
         {{Path("big.txt"), "-o", out}, "is larger than 64 MB"},
         {{Path("breaks.txt"), "-o", out}, "has more than 2,000,000 lines"},
-        {{Path("fields.csv"), "-o", out}, "has more than 250,000 fields"},
-        {{"--type", "tsv", Path("ragged.csv"), "-o", out}, "the table has 100 rows of up to 5000 columns, 500,000 cells"},
+        {{Path("fields.csv"), "-o", out}, "has more than 1,000,000 fields"},
+        {{"--type", "tsv", Path("ragged.csv"), "-o", out}, "the table has 201 rows of up to 5000 columns, 1,005,000 cells"},
         {{"--type", "text", Path("big.txt"), "--count"}, "is larger than 64 MB"},
     };
     const std::map<QString, QString> before = Snapshot(Dir.path());

@@ -83,6 +83,65 @@ TEST(DocModel, TableMatrixGrowsWithDistinctCells)
     EXPECT_EQ(table.GetCell(0, 1)->Strings()[0], QStringLiteral("stays"));
 }
 
+TEST(DocModel, CellsHoldStretchesOfOneTextUntilTheirLinesAreAskedFor)
+{
+    TNQXDocTable table;
+    table.SetColCount(3);
+    table.SetRowCount(2);
+    const QString shared = QString::fromLatin1("alphabeta\r\ngammadelta\n"); // on the heap, so it can be shared
+    struct TCase {
+        int Col;
+        qsizetype Start;
+        qsizetype Length;
+        QStringList Lines;
+    };
+    const TCase cases[] = {
+        {0, 0, 5, {"alpha"}},
+        {1, 5, 11, {"beta", "gamma"}}, // across CR LF: two lines
+        {2, 16, 6, {"delta"}},         // a final line break adds no line
+    };
+    for (const TCase& c : cases)
+        table.GetCell(0, c.Col)->SetText(shared, c.Start, c.Length);
+    for (const TCase& c : cases) {
+        const TNQXTableCell& cell = *table.GetCell(0, c.Col);
+        EXPECT_TRUE(cell.HasLines()) << c.Col;
+        // The layout's copy of the lines is stretches of the one text.
+        TStringList lines;
+        cell.LinesInto(lines);
+        EXPECT_EQ(lines.ToStringList(), c.Lines) << c.Col;
+        EXPECT_TRUE(lines.HoldsSpans()) << c.Col;
+        EXPECT_TRUE(lines.SharedText().isSharedWith(shared)) << c.Col;
+    }
+    // Asking for the list makes it once; edits through it are the cell's text.
+    TStringList& list = table.GetCell(0, 1)->Strings();
+    EXPECT_EQ(list.ToStringList(), (QStringList{"beta", "gamma"}));
+    list.Add(QStringLiteral("added"));
+    EXPECT_EQ(&table.GetCell(0, 1)->Strings(), &list);
+    // A text set later goes into the list its users hold.
+    table.GetCell(0, 1)->SetText(QStringLiteral("one\ntwo"));
+    EXPECT_EQ(list.ToStringList(), (QStringList{"one", "two"}));
+    TStringList again;
+    table.GetCell(0, 1)->LinesInto(again);
+    EXPECT_EQ(again.ToStringList(), (QStringList{"one", "two"}));
+
+    // A stretch beyond the text is cut to it; an empty one has no lines.
+    TNQXTableCell& edge = *table.GetCell(1, 0);
+    edge.SetText(shared, 18, 100);
+    TStringList tail;
+    edge.LinesInto(tail);
+    EXPECT_EQ(tail.ToStringList(), (QStringList{"lta"}));
+    edge.SetText(shared, -4, 3);
+    edge.LinesInto(tail);
+    EXPECT_EQ(tail.ToStringList(), (QStringList{"alp"}));
+    edge.SetText(shared, 99, 5);
+    EXPECT_FALSE(edge.HasLines());
+    EXPECT_FALSE(table.GetCell(1, 1)->HasLines());
+    EXPECT_EQ(table.GetCell(1, 1)->Strings().Count(), 0);
+    table.GetCell(1, 2)->SetText(QStringLiteral("\n"));
+    EXPECT_TRUE(table.GetCell(1, 2)->HasLines());
+    EXPECT_EQ(table.GetCell(1, 2)->Strings().ToStringList(), (QStringList{""}));
+}
+
 TEST(DocModel, EqualColumnsAndOffsets)
 {
     TNQXDocTable table;

@@ -107,7 +107,8 @@ TEST(PageLayout, ElementAfterATableStartsBelowItsLastRow)
     layout.PreparePages(500, 1000, &canvas);
     EXPECT_EQ(after->Top(), 126);
     ASSERT_EQ(layout.PagesCount(), 1);
-    EXPECT_EQ(layout.RendererMappings().size(), 6u + 1u);
+    // One mapping per page of the table (its placeholder), one for the text.
+    EXPECT_EQ(layout.RendererMappings().size(), 1u + 1u);
     const QStringList texts = DrawnTexts(layout, 0, canvas);
     EXPECT_EQ(texts.count(QStringLiteral("cell")), 3);
     EXPECT_TRUE(texts.contains(QStringLiteral("after")));
@@ -254,8 +255,15 @@ TEST_P(HostileLayouts, FinishWithEveryCharacterPlaced)
     QString placed;
     for (int k = 0; k < layout.PagesCount(); ++k)
         for (TNQXPageArea* area : layout.GetPage(k)->PageAreas())
-            for (int i = 0; i < area->DocElementsCount(); ++i)
-                placed += static_cast<TNQXTextBlock*>(area->GetDocElement(i))->Strings().ToStringList().join(QString());
+            for (int i = 0; i < area->DocElementsCount(); ++i) {
+                TNQXDocElement* element = area->GetDocElement(i);
+                if (auto* cells = dynamic_cast<TNQXTableRenderer*>(layout.FindRenderer(element))) {
+                    for (int p = 0; p < cells->PagePartCount(area->VertPartIndex()); ++p)
+                        placed += cells->PartLines(cells->PagePart(area->VertPartIndex(), p)).join(QString());
+                    continue;
+                }
+                placed += static_cast<TNQXTextBlock*>(element)->Strings().ToStringList().join(QString());
+            }
     QString source = c.Lines.join(QString());
     source.remove(QLatin1Char(' '));
     placed.remove(QLatin1Char(' '));

@@ -1,5 +1,7 @@
 // Rich text paged and drawn through the real rich-text control.
 #include "document/NQXDocModel.h"
+#include "document/NQXDocTable.h"
+#include "document/NQXTableRenderer.h"
 #include "document/NQXSimpleDocLayout.h"
 #include "document/NQXTextBlockRenderer.h"
 #include "platform/graphics/Bitmap.h"
@@ -175,6 +177,63 @@ TEST(RichTextPaging, LineTallerThanAPageIsCutAndSaidOnce)
     EXPECT_EQ(first[0], QStringLiteral("rich text: 1 line or row taller than a page, cut at the page's bottom"));
     EXPECT_TRUE(warnings(tall).isEmpty());
     EXPECT_TRUE(warnings(plain).isEmpty());
+}
+
+// A cell whose format is rich text keeps its part as the text renderer cut
+// it, beside plain cells that are records; repeated on later pages, it is
+// drawn at the top of each.
+TEST(RichTextPaging, RichTextCellBesidePlainCells)
+{
+    TBitmap device;
+    device.SetPixelsPerInch(600);
+    device.SetSize(8, 8);
+    TNQXDocTable table;
+    table.SetColCount(2);
+    table.SetRowCount(60);
+    table.SetRepeatedRowCount(1);
+    auto rich = std::make_shared<TNQXTableCellFormat>();
+    rich->SetIsRTF(true);
+    table.GetCell(0, 0)->ShareCellFormat(rich);
+    table.GetCell(0, 0)->SetHasSpecialFormat(true);
+    table.GetCell(0, 0)->SetText(QStringLiteral("{\\rtf1\\ansi\\b rich\\b0  heading\\par}"));
+    table.GetCell(0, 1)->SetText(QStringLiteral("plain heading"));
+    for (int r = 1; r < table.RowCount(); ++r)
+        table.GetCell(r, 0)->SetText(QStringLiteral("row %1\nsecond line\nthird line").arg(r));
+    TNQXTableRenderer renderer;
+    renderer.SetPageCanvas(&device.Canvas());
+    renderer.SetDocElement(&table);
+    renderer.SetPageWidth(kContentWidth);
+    renderer.SetPageHeight(kContentHeight);
+    renderer.LayOut();
+
+    const std::span<const TNQXCellPart> parts = renderer.CellParts(0, 0);
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_TRUE(parts[0].IsRTF);
+    const TNQXTextBlock& part = renderer.RichPart(parts[0]);
+    EXPECT_EQ(part.StartPos(), 0);
+    EXPECT_EQ(part.EndPos(), QStringLiteral("rich heading").size());
+    EXPECT_GT(parts[0].Height, 0);
+    EXPECT_TRUE(renderer.PartLines(parts[0]).isEmpty());
+    EXPECT_FALSE(renderer.CellParts(0, 1)[0].IsRTF);
+    // With the empty line that ends a cell's plain text (CellsEndWithLineBreak).
+    EXPECT_EQ(renderer.PartLines(renderer.CellParts(0, 1)[0]), (QStringList{"plain heading", ""}));
+
+    ASSERT_GE(renderer.PageAreas().size(), 2u) << "the rows fill more than a page";
+    const int page = 1;
+    const int count = renderer.PagePartCount(page);
+    ASSERT_GE(count, 2);
+    const TNQXCellPart copy = renderer.PagePart(page, count - 2);
+    EXPECT_TRUE(copy.IsRTF);
+    EXPECT_EQ(copy.Row, 0);
+    EXPECT_EQ(copy.PageNum, page);
+    EXPECT_EQ(copy.Top, parts[0].Top);
+    TMetafile recorded;
+    {
+        TMetafileCanvas recorder(recorded, 600, 600);
+        renderer.SetPageCanvas(&recorder);
+        renderer.DrawArea(QPoint(236, 200), page, 0);
+    }
+    EXPECT_FALSE(recorded.Empty());
 }
 
 TEST(RichTextPaging, EmptyRichTextGivesOneEmptyChunk)

@@ -44,9 +44,11 @@ struct TLaidOutTable {
         TStringList list(ALines);
         Table.GetCell(ARow, ACol)->SetStrings(list);
     }
-    const TNQXTextBlock& Part(int ARow, int ACol, int APart) const
+    const TNQXCellPart& Part(int ARow, int ACol, int APart) const
     {
-        return *Renderer.CellParts(ARow, ACol).at(APart);
+        const std::span<const TNQXCellPart> parts = Renderer.CellParts(ARow, ACol);
+        EXPECT_LT(size_t(APart), parts.size());
+        return parts[size_t(APart)];
     }
 };
 
@@ -57,15 +59,23 @@ TEST(TableRenderer, RowsOfOneLineCellsStackOnOnePage)
 
     // A cell's text ends with a line break: two lines, plus margins 1 and 1.
     ASSERT_EQ(t.Renderer.PageAreas().size(), 1u);
-    EXPECT_EQ(t.Renderer.PageAreas()[0][0]->DocElementsCount(), 9);
+    // The page's area holds one placeholder; the cells' parts are records.
+    EXPECT_EQ(t.Renderer.PageAreas()[0][0]->DocElementsCount(), 1);
+    EXPECT_EQ(t.Renderer.PagePartCount(0), 9);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            const TNQXTextBlock& part = t.Part(r, c, 0);
-            EXPECT_EQ(part.Top(), r * 42 + 1);
-            EXPECT_EQ(part.Height(), 40);
-            EXPECT_EQ(part.Left(), c * 100 + 1);
-            EXPECT_EQ(part.Width(), 98);
-            EXPECT_EQ(part.Tag(), t.Table.GetCell(r, c));
+            const TNQXCellPart& part = t.Part(r, c, 0);
+            EXPECT_EQ(part.Top, r * 42 + 1);
+            EXPECT_EQ(part.Height, 40);
+            EXPECT_EQ(part.Left, c * 100 + 1);
+            EXPECT_EQ(part.Width, 98);
+            EXPECT_EQ(part.Row, r);
+            EXPECT_EQ(part.Col, c);
+            const TNQXCellPart drawn = t.Renderer.PagePart(0, r * 3 + c);
+            EXPECT_EQ(drawn.Row, r);
+            EXPECT_EQ(drawn.Col, c);
+            EXPECT_EQ(drawn.Top, part.Top);
+            EXPECT_EQ(t.Renderer.PartLines(part), (QStringList{"l0", ""}));
         }
     EXPECT_EQ(t.Renderer.EndY(), 3 * 42);
     // The grid's areas carry no rectangle.
@@ -92,11 +102,11 @@ TEST(TableRenderer, CellsWithoutTheFinalLineBreakAreAsTallAsTheirText)
         t.Table.SetCellsEndWithLineBreak(false);
         t.Renderer.LayOut();
         const int last = int(c.Lines.size()) - 1;
-        const auto& parts = t.Renderer.CellParts(last, 0);
+        const auto parts = t.Renderer.CellParts(last, 0);
         ASSERT_EQ(parts.size(), c.PartLines.size()) << c.EndY;
         for (size_t p = 0; p < parts.size(); ++p) {
-            EXPECT_EQ(parts[p]->Strings().Count(), c.PartLines[p]) << c.EndY;
-            EXPECT_EQ(parts[p]->Height(), 20 * c.PartLines[p]) << c.EndY;
+            EXPECT_EQ(t.Renderer.PartLines(parts[p]).size(), c.PartLines[p]) << c.EndY;
+            EXPECT_EQ(parts[p].Height, 20 * c.PartLines[p]) << c.EndY;
         }
         EXPECT_EQ(t.Renderer.EndY(), c.EndY);
         EXPECT_EQ(int(t.Renderer.PageAreas().size()), int(c.PartLines.size()));
@@ -120,9 +130,9 @@ TEST_P(OverflowCases, NextRowStartsBelowTheDecidingPart)
     std::vector<int> second(c.FirstRowLines.size(), 0); // one empty part each
     TLaidOutTable t({c.FirstRowLines, second}, 300, 100);
     t.Renderer.LayOut();
-    const TNQXTextBlock& next = t.Part(1, 0, 0);
-    EXPECT_EQ(next.Top(), c.NextRowTop);
-    EXPECT_EQ(next.PageNum(), c.NextRowPage);
+    const TNQXCellPart& next = t.Part(1, 0, 0);
+    EXPECT_EQ(next.Top, c.NextRowTop);
+    EXPECT_EQ(next.PageNum, c.NextRowPage);
     EXPECT_EQ(t.Renderer.PageAreas().size(), size_t(c.NextRowPage + 1));
 }
 
@@ -143,12 +153,17 @@ TEST(TableRenderer, OverflowingCellContinuesAloneOnTheNextPage)
     t.Renderer.LayOut();
     const auto& grid = t.Renderer.PageAreas();
     ASSERT_EQ(grid.size(), 2u);
-    EXPECT_EQ(grid[0][0]->DocElementsCount(), 3);
-    ASSERT_EQ(grid[1][0]->DocElementsCount(), 1);
-    EXPECT_EQ(grid[1][0]->GetDocElement(0), &t.Part(0, 0, 1));
-    EXPECT_EQ(t.Part(0, 0, 1).Top(), 1);
-    EXPECT_EQ(t.Part(0, 0, 1).PageNum(), 1);
+    EXPECT_EQ(t.Renderer.PagePartCount(0), 3);
+    ASSERT_EQ(t.Renderer.PagePartCount(1), 1);
+    EXPECT_EQ(t.Renderer.PagePart(1, 0).Row, 0);
+    EXPECT_EQ(t.Renderer.PagePart(1, 0).Col, 0);
+    EXPECT_EQ(t.Renderer.PagePart(1, 0).Part, 1);
+    EXPECT_EQ(t.Part(0, 0, 1).Top, 1);
+    EXPECT_EQ(t.Part(0, 0, 1).PageNum, 1);
     EXPECT_EQ(t.Renderer.CellParts(0, 1).size(), 1u);
+    // The cell's lines, split where the page ends: 4 lines (98 px) on the first.
+    EXPECT_EQ(t.Renderer.PartLines(t.Part(0, 0, 0)), (QStringList{"l0", "l1", "l2", "l3"}));
+    EXPECT_EQ(t.Renderer.PartLines(t.Part(0, 0, 1)), (QStringList{"l4", "l5", ""}));
 
     // Page 2 draws the continuation's text and borders, none of the short cells.
     t.Renderer.DrawArea(QPoint(0, 0), 1, 0);
@@ -163,17 +178,17 @@ TEST(TableRenderer, MarginsClampForTextButNotForBorders)
     TLaidOutTable t({{1}}, 60, 1000);
     t.Table.DefaultCellFormat().Margins().SetLeft(50);
     t.Renderer.LayOut();
-    const TNQXTextBlock& part = t.Part(0, 0, 0);
-    EXPECT_EQ(part.Left(), 21); // 60 div 3 + 1
-    EXPECT_EQ(part.Width(), 60 - 21 - 1);
+    const TNQXCellPart& part = t.Part(0, 0, 0);
+    EXPECT_EQ(part.Left, 21); // 60 div 3 + 1
+    EXPECT_EQ(part.Width, 60 - 21 - 1);
 
     t.Renderer.DrawArea(QPoint(100, 100), 0, 0);
     ASSERT_FALSE(t.Canvas.Calls.empty());
     EXPECT_EQ(t.Canvas.Calls[0].X, 121);
     const int x1 = 121 - 50;
-    const int x2 = x1 + part.Width() + 50 + 1;
-    const int y1 = 100 + part.Top() - 1;
-    const int y2 = 100 + part.Top() + part.Height() + 1;
+    const int x2 = x1 + part.Width + 50 + 1;
+    const int y1 = 100 + part.Top - 1;
+    const int y2 = 100 + part.Top + part.Height + 1;
     const int midY = (y1 + y2) / 2;
     EXPECT_TRUE(t.Canvas.IsInk(x1, midY));
     EXPECT_TRUE(t.Canvas.IsInk(x2, midY));
@@ -187,7 +202,8 @@ TEST(TableRenderer, CellWithoutLinesGetsBordersAndNoText)
 {
     TLaidOutTable t({{0, 0}}, 200, 1000);
     t.Renderer.LayOut();
-    EXPECT_EQ(t.Part(0, 1, 0).Strings().Count(), 0);
+    EXPECT_EQ(t.Part(0, 1, 0).LineCount, 0);
+    EXPECT_TRUE(t.Renderer.PartLines(t.Part(0, 1, 0)).isEmpty());
     t.Renderer.DrawArea(QPoint(10, 10), 0, 0);
     EXPECT_TRUE(t.Canvas.Calls.empty());
     // Top at 10 + 1 - 1, bottom at 10 + 1 + 0 + 1.
@@ -205,9 +221,9 @@ TEST(TableRenderer, BordersUseTheirOwnPens)
     cell.CellFormat().BottomBorderPen().SetStyle(psClear);
     t.Renderer.LayOut();
     t.Renderer.DrawArea(QPoint(0, 0), 0, 0);
-    const TNQXTextBlock& part = t.Part(0, 0, 0);
-    const int x2 = part.Left() + part.Width() + 1; // margins 1 both sides, x1 = 0
-    const int y2 = part.Top() + part.Height() + 1;
+    const TNQXCellPart& part = t.Part(0, 0, 0);
+    const int x2 = part.Left + part.Width + 1; // margins 1 both sides, x1 = 0
+    const int y2 = part.Top + part.Height + 1;
     EXPECT_EQ(t.Canvas.Surface().pixel(x2, y2 / 2), qRgb(255, 0, 0));
     EXPECT_FALSE(t.Canvas.IsInk(x2 / 2, y2));
     EXPECT_TRUE(t.Canvas.IsInk(x2 / 2, 0));
@@ -227,27 +243,21 @@ TEST(TableRenderer, PartsShareOneCopyOfEachFormatsTextSettings)
     t.Renderer.DrawArea(QPoint(0, 0), 0, 0);
     // Drawing only reads the settings: every part still points at its
     // format's one copy, heading cells at one, body cells at another.
-    auto settingsOf = [&](int ARow, int ACol) {
-        return const_cast<TNQXTextBlock&>(t.Part(ARow, ACol, 0)).SharedTextFormat().get();
-    };
+    auto settingsOf = [&](int ARow, int ACol) { return &t.Renderer.PartTextFormat(t.Part(ARow, ACol, 0)); };
     EXPECT_EQ(settingsOf(0, 0), settingsOf(0, 1));
     EXPECT_NE(settingsOf(0, 0), settingsOf(1, 0));
     for (int r = 1; r < 3; ++r)
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(settingsOf(r, c), settingsOf(1, 0)) << r << "," << c;
-    EXPECT_EQ(t.Part(0, 1, 0).TextFormat().Align(), laCenter);
-    EXPECT_EQ(t.Part(2, 1, 0).TextFormat().Align(), laRight);
+    EXPECT_EQ(settingsOf(0, 1)->Align(), laCenter);
+    EXPECT_EQ(settingsOf(2, 1)->Align(), laRight);
 
     // The parts keep the settings they were laid out with: a later edit of
     // the format waits for the next layout.
     heading->TextFormat().SetAlign(laLeft);
-    EXPECT_EQ(t.Part(0, 0, 0).TextFormat().Align(), laCenter);
-    // One part's own edit stays with it.
-    const_cast<TNQXTextBlock&>(t.Part(1, 0, 0)).TextFormat().SetTabSize(3);
-    EXPECT_EQ(t.Part(1, 0, 0).TextFormat().TabSize(), 3);
-    EXPECT_EQ(t.Part(1, 1, 0).TextFormat().TabSize(), 8);
+    EXPECT_EQ(settingsOf(0, 0)->Align(), laCenter);
     t.Renderer.LayOut();
-    EXPECT_EQ(t.Part(0, 0, 0).TextFormat().Align(), laLeft);
+    EXPECT_EQ(settingsOf(0, 0)->Align(), laLeft);
 }
 
 TEST(TableRenderer, TableWithoutRowsOrColumnsHasEmptyGrid)
@@ -269,7 +279,61 @@ TEST(TableRenderer, EqualColumnsSpanThePageWidth)
     EXPECT_EQ(t.Table.Width(), 1000);
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(t.Table.GetColumn(c)->Width(), 333);
-    EXPECT_EQ(t.Part(0, 2, 0).Left(), 666 + 1);
+    EXPECT_EQ(t.Part(0, 2, 0).Left, 666 + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableRenderer, CellsOfOneSharedTextSplitAcrossPagesUnderTheRepeatedRow)
+{
+    // Row 0 repeats at the top of later pages; cell (1, 0) has ten lines,
+    // more than a page of 100 px holds. Both cells hold stretches of one text.
+    const QString shared = QStringLiteral("head|a0\na1\na2\na3\na4\na5\na6\na7\na8\na9");
+    TLaidOutTable t({{1}, {1}}, 300, 100);
+    t.Table.SetCellsEndWithLineBreak(false);
+    t.Table.SetRepeatedRowCount(1);
+    t.Table.GetCell(0, 0)->SetText(shared, 0, 4);
+    t.Table.GetCell(1, 0)->SetText(shared, 5, shared.size() - 5);
+    t.Renderer.LayOut();
+
+    const std::span<const TNQXCellPart> parts = t.Renderer.CellParts(1, 0);
+    ASSERT_GE(parts.size(), 3u);
+    QStringList joined;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const QStringList lines = t.Renderer.PartLines(parts[p]);
+        EXPECT_FALSE(lines.isEmpty()) << p;
+        EXPECT_EQ(parts[p].Height, 20 * lines.size()) << p;
+        EXPECT_EQ(parts[p].Part, int(p));
+        EXPECT_EQ(parts[p].PageNum, int(p));
+        // Below the repeated row on later pages: its 20 px line and margins 1 and 1.
+        EXPECT_EQ(parts[p].Top, 22 + 1) << p;
+        joined += lines;
+    }
+    EXPECT_EQ(joined, shared.mid(5).split(u'\n'));
+    ASSERT_EQ(t.Renderer.PageAreas().size(), parts.size());
+
+    // Every later page lists its continuation, then the repeated row's copy at the top.
+    for (int page = 1; page < int(parts.size()); ++page) {
+        ASSERT_EQ(t.Renderer.PagePartCount(page), 2) << page;
+        const TNQXCellPart copy = t.Renderer.PagePart(page, 1);
+        EXPECT_EQ(copy.Row, 0);
+        EXPECT_EQ(copy.PageNum, page);
+        EXPECT_EQ(copy.Top, t.Part(0, 0, 0).Top);
+        EXPECT_EQ(t.Renderer.PartLines(copy), QStringList{"head"});
+    }
+    EXPECT_EQ(t.Renderer.CellParts(0, 0).size(), 1u); // the copies are no parts of the cell
+
+    // The last page draws the continuation and the repeated row, nothing else.
+    const int last = int(parts.size()) - 1;
+    t.Renderer.DrawArea(QPoint(0, 0), last, 0);
+    QStringList drawn;
+    for (const auto& call : t.Canvas.Calls)
+        drawn << call.Text;
+    QStringList expected = t.Renderer.PartLines(parts.back());
+    expected << QStringLiteral("head");
+    EXPECT_EQ(drawn, expected);
 }
 
 } // namespace

@@ -188,6 +188,7 @@ TEST(Splitter, PartsOfASharedTextAreItsSpansWithTheSameLines)
         QStringLiteral("hello world, alpha,beta\r\nabcdefghij\n\nlast"),
         QStringLiteral("a\tb\tc\rde f\fgh\n"),
         QString(300, u'x') + QStringLiteral("\n") + QString(50, u' ') + QStringLiteral("y"),
+        QStringLiteral("caf\u00E9 cr\u00E8me, br\u00FBl\u00E9e\r\n\r\n\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF"),
     };
     for (const bool reflow : {false, true})
         for (const QString& text : texts) {
@@ -201,6 +202,11 @@ TEST(Splitter, PartsOfASharedTextAreItsSpansWithTheSameLines)
             const QStringList lines = SplitLines(text);
             TNQXPlainTextSplitter byLines(lines, settings, [](QChar) { return 10; });
             TNQXPlainTextSplitter bySpans(shared, settings, [](QChar) { return 10; });
+            // The same text held as Latin-1 bytes.
+            TStringList narrow;
+            narrow.SetLatin1Text(text.toLatin1());
+            ASSERT_TRUE(narrow.HoldsLatin1());
+            TNQXPlainTextSplitter byBytes(narrow, settings, [](QChar) { return 10; });
             int parts = 0;
             while (!byLines.AtEnd()) {
                 ASSERT_FALSE(bySpans.AtEnd());
@@ -208,13 +214,20 @@ TEST(Splitter, PartsOfASharedTextAreItsSpansWithTheSameLines)
                 TStringList part;
                 bySpans.BreakPartInto(100, parts > 0, part);
                 EXPECT_EQ(part.ToStringList(), expected) << "part " << parts << (reflow ? " reflowed" : "");
+                TStringList narrowPart;
+                byBytes.BreakPartInto(100, parts > 0, narrowPart);
+                EXPECT_EQ(narrowPart.ToStringList(), expected) << "part " << parts << (reflow ? " reflowed" : "");
+                EXPECT_EQ(byBytes.Cursor(), bySpans.Cursor());
                 if (!reflow) {
                     EXPECT_TRUE(part.HoldsSpans());
                     EXPECT_EQ(part.SharedText().constData(), text.constData());
+                    EXPECT_TRUE(narrowPart.HoldsLatin1());
+                    EXPECT_EQ(narrowPart.SharedLatin1().constData(), narrow.SharedLatin1().constData());
                 }
                 ++parts;
             }
             EXPECT_TRUE(bySpans.AtEnd());
+            EXPECT_TRUE(byBytes.AtEnd());
             EXPECT_GT(parts, 1);
         }
 }

@@ -5,12 +5,15 @@
 #include "engine/NQXPrinter.h"
 #include "foundation/NQXPrintConst.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileCanvas.h"
 #include "platform/richtext/NQXRichTextControl.h"
 #include "platform/printer/Printer.h"
 #include "platform/object/StoredData.h"
 
 #include <QBuffer>
 #include <QLocale>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +151,68 @@ TEST_F(Templates, ProxyEditsTheTemplateLines)
     t.Delete(0);
     EXPECT_EQ(t.Count(), 0);
     EXPECT_THROW(t.Delete(0), EListError);
+}
+
+namespace {
+
+// What the header draws into a frame, as enhanced-metafile bytes.
+QByteArray HeaderDrawing(TNQXPageTemplateBlock& ABlock, const QStringList& AVars)
+{
+    ABlock.Vars().Clear();
+    for (const QString& entry : AVars)
+        ABlock.Vars().Add(entry);
+    TMetafile picture;
+    picture.SetWidth(2000);
+    picture.SetHeight(600);
+    {
+        TMetafileCanvas canvas(picture, 300, 300);
+        ABlock.DrawBlock(canvas, QRect(100, 50, 1800, 400));
+    }
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(picture.WriteTo(out, QStringLiteral("emf")), QString());
+    return out.data();
+}
+
+} // namespace
+
+// Pages whose fields fill the template alike reuse the document read for
+// the page before: the drawing is the one a block drawing it first makes,
+// and a page whose values differ is read again.
+TEST_F(Templates, AlikeFilledPagesDrawAsIfEachWereTheFirst)
+{
+    const TStringList lines(DemoHeaderRtf()); // the title over "Page [Page] of [PagesCount]"
+    const QStringList page1 = {"[Page]=1", "[PagesCount]=3", "[Title]=Report"};
+    const QStringList page2 = {"[Page]=2", "[PagesCount]=3", "[Title]=Report"};
+    const auto fresh = [&](const QStringList& AVars) {
+        TNQXPrinter printer(nullptr);
+        printer.GetSysPrinter().SetPrinterIndex(-1);
+        printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
+        printer.Header().SetTemplate(&lines);
+        return HeaderDrawing(printer.Header(), AVars);
+    };
+    TNQXPageTemplateBlock& header = Printer.Header();
+    header.SetTemplate(&lines);
+    const QByteArray first = HeaderDrawing(header, page1);
+    EXPECT_EQ(HeaderDrawing(header, page1), first); // reused
+    EXPECT_EQ(first, fresh(page1));
+    const QByteArray second = HeaderDrawing(header, page2);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, fresh(page2));
+    EXPECT_EQ(HeaderDrawing(header, page1), first);
+
+    // An edit of the working control is not taken for the filled template.
+    header.WorkControl().Document().setPlainText(QStringLiteral("edited"));
+    EXPECT_EQ(HeaderDrawing(header, page1), first);
+    EXPECT_EQ(header.WorkControl().PlainText(), QStringLiteral("Report\nPage 1 of 3"));
+
+    // Nor is the template as it was before a change.
+    const TStringList other(QStringList{QStringLiteral("Other [Page]")});
+    header.SetTemplate(&other);
+    HeaderDrawing(header, page1);
+    EXPECT_EQ(header.WorkControl().PlainText(), QStringLiteral("Other 1"));
+    // Nor the template before an edit made straight in its control.
+    QTextCursor(&header.SaveControl().Document()).insertText(QStringLiteral("New "));
+    HeaderDrawing(header, page1);
+    EXPECT_EQ(header.WorkControl().PlainText(), QStringLiteral("New Other 1"));
 }

@@ -16,6 +16,7 @@
 #include "document/NQXDocTable.h"
 #include "document/NQXPageLayout.h"
 #include "document/NQXPrintablePage.h"
+#include "document/NQXTableRenderer.h"
 #include "engine/NQXPrinter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/object/Exception.h"
@@ -45,7 +46,7 @@ constexpr int kFontSizesPoints[] = {6, 8, 10, 16};
     std::abort();
 }
 
-bool HasText(const QString& ACell)
+bool HasText(QStringView ACell)
 {
     for (QChar c : ACell)
         if (!c.isSpace())
@@ -60,27 +61,30 @@ void CheckLayout(TPrintJob& AJob, const TLoadedInput& AInput)
                               printer.FooterHeightPixels();
     const TNQXCustomPageLayout& layout = *AJob.Task().Layout();
     long long cellParts = 0;
+    const auto check = [&](int APage, int ATop, int AHeight) {
+        // An empty cell's part has no height and shows no text: at a
+        // page's end the layout may leave it just past the bottom.
+        if (AHeight > 0 && (ATop < 0 || ATop + AHeight > contentHeight)) {
+            std::fprintf(stderr, "page %d of %d, content height %d\n", APage + 1, layout.PagesCount(), contentHeight);
+            Fault("a part lies outside the content area (top, bottom)", ATop, ATop + AHeight);
+        }
+    };
     for (int p = 0; p < layout.PagesCount(); ++p)
         for (const TNQXPageArea* area : layout.GetPage(p)->PageAreas())
             for (int e = 0; e < area->DocElementsCount(); ++e) {
                 const TNQXDocElement& element = *area->GetDocElement(e);
-                // An empty cell's part has no height and shows no text: at a
-                // page's end the layout may leave it just past the bottom.
-                const bool showsText = element.Height() > 0;
-                if (showsText && (element.Top() < 0 || element.Top() + element.Height() > contentHeight)) {
-                    std::fprintf(stderr, "page %d of %d, content height %d\n", p + 1, layout.PagesCount(),
-                                 contentHeight);
-                    Fault("a part lies outside the content area (top, bottom)", element.Top(),
-                          element.Top() + element.Height());
-                }
-                if (const auto* text = dynamic_cast<const TNQXTextBlock*>(&element))
-                    if (dynamic_cast<const TNQXTableCell*>(text->Tag()))
+                check(p, element.Top(), element.Height());
+                if (const auto* table = dynamic_cast<const TNQXTableRenderer*>(layout.FindRenderer(&element)))
+                    for (int i = 0; i < table->PagePartCount(area->VertPartIndex()); ++i) {
+                        const TNQXCellPart& part = table->PagePart(area->VertPartIndex(), i);
+                        check(p, part.Top, part.Height);
                         ++cellParts;
+                    }
             }
     long long cellsWithText = 0;
-    for (const QStringList& row : AInput.Rows)
-        for (const QString& cell : row)
-            cellsWithText += HasText(cell);
+    for (qsizetype r = 0; r < AInput.Rows.RowCount(); ++r)
+        for (qsizetype c = 0; c < AInput.Rows.FieldCount(r); ++c)
+            cellsWithText += HasText(AInput.Rows.Field(r, c));
     if (cellParts < cellsWithText)
         Fault("cells with text left out of the layout (parts, cells)", cellParts, cellsWithText);
 }
@@ -109,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     input.Type = options.Type;
     input.Name = QStringLiteral("fuzz");
     // The tool's own limit: beyond it the tool refuses the input unread.
-    std::optional<std::vector<QStringList>> rows =
+    std::optional<TDelimitedRows> rows =
         ParseDelimitedText(DecodeInputText(bytes), options.Type == TInputType::Tsv ? u'\t' : u',', kMaxTableCells);
     if (!rows)
         return 0;

@@ -148,35 +148,51 @@ void TPdfFile::Submit(TWrite&& AWrite)
         return;
     }
     std::unique_lock lock(FMutex);
-    FChanged.wait(lock, [this] { return FQueue.size() < size_t(kMaxQueuedWrites); });
+    if (FQueue.size() >= size_t(kMaxQueuedWrites)) {
+        // Woken again once half the queue is written, not for every write.
+        ++FWaiting;
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return FQueue.size() <= size_t(kMaxQueuedWrites / 2); });
+        --FWaiting;
+    }
     FQueue.push_back(std::move(AWrite));
     FMostQueued = std::max(FMostQueued, int(FQueue.size()) + (FBusy ? 1 : 0));
-    FChanged.notify_all();
+    // An idle worker is woken for a few writes at once: one wake-up a page
+    // instead of one a write.
+    if (FWorkerIdle && FQueue.size() >= size_t(kWakeWorkerAt))
+        FChanged.notify_all();
 }
 
 void TPdfFile::WorkerLoop()
 {
+    std::unique_lock lock(FMutex);
     for (;;) {
-        TWrite write;
-        {
-            std::unique_lock lock(FMutex);
-            FChanged.wait(lock, [this] { return FStopping || !FQueue.empty(); });
+        // What is queued is written before the worker sleeps again.
+        if (FQueue.empty()) {
+            FWorkerIdle = true;
+            FChanged.wait(lock, [this] {
+                return FStopping || FQueue.size() >= size_t(kWakeWorkerAt) || (FWaiting > 0 && !FQueue.empty());
+            });
+            FWorkerIdle = false;
             if (FQueue.empty())
                 return;
-            write = std::move(FQueue.front());
-            FQueue.pop_front();
-            FBusy = true;
-            FChanged.notify_all();
         }
+        TWrite write = std::move(FQueue.front());
+        FQueue.pop_front();
+        FBusy = true;
+        if (FWaiting > 0 && FQueue.size() <= size_t(kMaxQueuedWrites / 2))
+            FChanged.notify_all();
+        lock.unlock();
         try {
             Perform(write);
         } catch (const std::bad_alloc&) {
             Fail(QStringLiteral("out of memory"));
         }
         write = TWrite();
-        std::lock_guard lock(FMutex);
+        lock.lock();
         FBusy = false;
-        FChanged.notify_all();
+        if (FWaiting > 0)
+            FChanged.notify_all();
     }
 }
 
@@ -185,7 +201,10 @@ void TPdfFile::Drain()
     if (!FWorker.joinable())
         return;
     std::unique_lock lock(FMutex);
+    ++FWaiting;
+    FChanged.notify_all();
     FChanged.wait(lock, [this] { return FQueue.empty() && !FBusy; });
+    --FWaiting;
 }
 
 void TPdfFile::StopWorker()

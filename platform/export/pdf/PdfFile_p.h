@@ -96,6 +96,9 @@ private:
     std::deque<TWrite> FQueue;
     bool FBusy = false; // the worker holds a write taken off the queue
     bool FStopping = false;
+    bool FWorkerIdle = false; // the worker waits for writes
+    int FWaiting = 0;         // threads waiting for room or for the queue to empty
+    static constexpr int kWakeWorkerAt = 4;
     int FMostQueued = 0;
 };
 

@@ -141,7 +141,15 @@ void AppendHex4(QByteArray& AOut, quint32 AValue)
 // delimiters escaped and line ends kept from being read as one.
 void AppendGlyphCode(QByteArray& AOut, quint32 AGlyph)
 {
-    for (const char c : {char((AGlyph >> 8) & 0xff), char(AGlyph & 0xff)}) {
+    const auto plain = [](char AByte) {
+        return AByte != '(' && AByte != ')' && AByte != '\\' && AByte != '\r' && AByte != '\n';
+    };
+    const char code[2] = {char((AGlyph >> 8) & 0xff), char(AGlyph & 0xff)};
+    if (plain(code[0]) && plain(code[1])) {
+        AOut.append(code, 2); // the common case, one append a glyph
+        return;
+    }
+    for (const char c : code) {
         switch (c) {
         case '(': AOut.append("\\("); break;
         case ')': AOut.append("\\)"); break;

@@ -89,10 +89,18 @@ public:
             return;
         }
         std::unique_lock lock(Mutex);
-        Changed.wait(lock, [this] { return Queue.size() < size_t(kMaxPagesQueued); });
+        if (Queue.size() >= size_t(kMaxPagesQueued)) {
+            ++Waiting;
+            Changed.notify_all();
+            Changed.wait(lock, [this] { return Queue.size() < size_t(kMaxPagesQueued); });
+            --Waiting;
+        }
+        const bool last = AJob.Last;
         Queue.push_back(std::move(AJob));
         MostPagesQueued = std::max(MostPagesQueued, int(Queue.size()) + (Busy ? 1 : 0));
-        Changed.notify_all();
+        // An idle worker is woken for a full queue, not for every page.
+        if (PageWorkerIdle && (last || Queue.size() >= size_t(kMaxPagesQueued)))
+            Changed.notify_all();
     }
 
     void WaitForPages()
@@ -100,7 +108,10 @@ public:
         if (!PageWorker.joinable())
             return;
         std::unique_lock lock(Mutex);
+        ++Waiting;
+        Changed.notify_all();
         Changed.wait(lock, [this] { return Queue.empty() && !Busy; });
+        --Waiting;
     }
 
     void StopPageWorker()
@@ -121,7 +132,14 @@ public:
             TPageJob job;
             {
                 std::unique_lock lock(Mutex);
-                Changed.wait(lock, [this] { return Stopping || !Queue.empty(); });
+                if (Queue.empty()) {
+                    PageWorkerIdle = true;
+                    Changed.wait(lock, [this] {
+                        return Stopping || Queue.size() >= size_t(kMaxPagesQueued) || (Waiting > 0 && !Queue.empty())
+                            || (!Queue.empty() && Queue.back().Last);
+                    });
+                    PageWorkerIdle = false;
+                }
                 if (Queue.empty()) {
                     lock.unlock();
                     Fonts.reset();
@@ -130,6 +148,8 @@ public:
                 job = std::move(Queue.front());
                 Queue.pop_front();
                 Busy = true;
+                if (Waiting > 0)
+                    Changed.notify_all();
             }
             if (!Failure && !File.Failed()) {
                 try {
@@ -143,7 +163,8 @@ public:
             Busy = false;
             // Failure is the worker's; the caller reads it once this says so.
             FailureSeen = Failure != nullptr;
-            Changed.notify_all();
+            if (Waiting > 0)
+                Changed.notify_all();
         }
     }
 
@@ -174,6 +195,8 @@ public:
     std::deque<TPageJob> Queue;
     bool Busy = false;
     bool Stopping = false;
+    bool PageWorkerIdle = false; // the page worker waits for pages
+    int Waiting = 0;             // threads waiting for room or for the queue to empty
     bool FailureSeen = false;
     std::exception_ptr Failure;
     int MostPagesQueued = 0;

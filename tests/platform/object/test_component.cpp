@@ -167,6 +167,48 @@ TEST(StringList, TextLinesAndStreams)
     EXPECT_EQ(back.Get(0), QStringLiteral("café"));
 }
 
+// A text of characters below U+0100 held as Latin-1 bytes gives the same
+// lines as the same text held as UTF-16, and changes like it.
+TEST(StringList, Latin1TextGivesTheLinesOfTheSameTextAsUtf16)
+{
+    const QString texts[] = {
+        QStringLiteral("alpha\r\n\nbeta\rgamma"),
+        QStringLiteral("\n\r\n\r\r\ncaf\u00E9 \u00FF\u0080\n"),
+        QStringLiteral("no break"),
+        QStringLiteral("\r"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        TStringList wide;
+        wide.SetText(text);
+        TStringList narrow;
+        narrow.SetLatin1Text(text.toLatin1());
+        EXPECT_EQ(narrow.ToStringList(), wide.ToStringList()) << text.toStdString();
+        EXPECT_EQ(narrow.Count(), wide.Count());
+        EXPECT_EQ(narrow.HoldsLatin1(), narrow.Count() > 0);
+        for (int i = 0; i < narrow.Count(); ++i) {
+            EXPECT_EQ(narrow.Latin1View(i), wide.Get(i).toLatin1());
+            EXPECT_EQ(narrow.View(i), wide.View(i)); // made UTF-16 once, for the view
+        }
+        TStringList copy;
+        copy.Assign(&narrow);
+        EXPECT_EQ(copy.HoldsLatin1(), narrow.HoldsLatin1());
+        EXPECT_EQ(copy.ToStringList(), wide.ToStringList());
+        if (copy.Count() > 0) {
+            EXPECT_EQ(copy.SharedLatin1().constData(), narrow.SharedLatin1().constData());
+            copy.Put(0, QStringLiteral("\u0416 changed"));
+            EXPECT_FALSE(copy.HoldsSpans());
+            EXPECT_EQ(copy.Get(0), QStringLiteral("\u0416 changed"));
+            EXPECT_EQ(narrow.ToStringList(), wide.ToStringList());
+        }
+    }
+    // Spans outside their bytes are copied as far as the bytes go.
+    TStringList odd;
+    odd.SetLatin1Spans("abc", {{1, 2}, {2, 9}, {-4, 1}});
+    EXPECT_FALSE(odd.HoldsSpans());
+    EXPECT_EQ(odd.ToStringList(), (QStringList{"bc", "c", "a"}));
+}
+
 // A text set whole is held once: the lines are stretches of it, shared by
 // copies of the list, until a line changes.
 TEST(StringList, TextSetWholeIsHeldOnceUntilALineChanges)
