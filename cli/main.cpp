@@ -38,7 +38,7 @@ void QuietMessages(QtMsgType AType, const QMessageLogContext& AContext, const QS
     if (AType == QtCriticalMsg || AType == QtFatalMsg)
         SayOnStderr(AMessage);
     else if (AType == QtWarningMsg && AContext.category &&
-             qstrcmp(AContext.category, detail::Category().categoryName()) == 0)
+             qstrcmp(AContext.category, WarningCategory().categoryName()) == 0)
         SayOnStderr(AMessage, "warning");
 }
 

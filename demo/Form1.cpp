@@ -296,7 +296,7 @@ void TForm1::ReadStoredForm()
     QFile resource(QStringLiteral(":/demo/Form1.dfm.txt"));
     if (!resource.open(QIODevice::ReadOnly))
         throw EReadError(QCoreApplication::translate("printvane-demo", "The demo's stored form is missing from the program"));
-    detail::ReadComponent(QString::fromUtf8(resource.readAll()), *this);
+    ReadComponent(QString::fromUtf8(resource.readAll()), *this);
     NQXPrinter1 = dynamic_cast<TNQXPrinter*>(FindComponent(QStringLiteral("NQXPrinter1")));
     NQXStringsPrintTask1 = dynamic_cast<TNQXStringsPrintTask*>(FindComponent(QStringLiteral("NQXStringsPrintTask1")));
     NQXStringGridPrintTask1 = dynamic_cast<TNQXStringGridPrintTask*>(FindComponent(QStringLiteral("NQXStringGridPrintTask1")));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/NQXTypes.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/printer/Printer.h"
 #include "preview/NQXPrintBaseDialog.h"
 
@@ -65,10 +66,10 @@ using TNQXPageSetupBeforePaintEvent =
 // Values cross into the page setup window as integers in thousandths of an
 // inch or hundredths of a millimetre: rounded up going in, a plain quotient
 // coming back. Other units are an internal error.
-int UnitsToDialogValue(double AUnits, TNQXMeasureUnits ARealUnits);
-double DialogValueToUnits(int AValue, TNQXMeasureUnits ARealUnits);
+PRINTVANE_EXPORT int UnitsToDialogValue(double AUnits, TNQXMeasureUnits ARealUnits);
+PRINTVANE_EXPORT double DialogValueToUnits(int AValue, TNQXMeasureUnits ARealUnits);
 
-class TNQXPrintPageSetupDialog : public TNQXPrintBaseDialog {
+class PRINTVANE_EXPORT TNQXPrintPageSetupDialog : public TNQXPrintBaseDialog {
 public:
     explicit TNQXPrintPageSetupDialog(TComponent* AOwner);
     ~TNQXPrintPageSetupDialog() override;
@@ -142,7 +143,7 @@ constexpr TPrintDialogOptions PrintOptions(std::initializer_list<TPrintDialogOpt
 }
 enum TPrintRange { prAllPages, prSelection, prPageNums };
 
-class TNQXPrintDialog : public TNQXPrintBaseDialog {
+class PRINTVANE_EXPORT TNQXPrintDialog : public TNQXPrintBaseDialog {
 public:
     explicit TNQXPrintDialog(TComponent* AOwner);
 
@@ -183,7 +184,7 @@ private:
     TPrintRange FPrintRange = prAllPages;
 };
 
-class TNQXPrinterSetupDialog : public TNQXPrintBaseDialog {
+class PRINTVANE_EXPORT TNQXPrinterSetupDialog : public TNQXPrintBaseDialog {
 public:
     explicit TNQXPrinterSetupDialog(TComponent* AOwner);
 

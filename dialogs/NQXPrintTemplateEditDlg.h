@@ -5,6 +5,8 @@
 // on OK.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QDialog>
 
 #include <array>
@@ -20,7 +22,7 @@ namespace printvane {
 
 class TStrings;
 
-class TNQXTemplateEditDialog : public QDialog {
+class PRINTVANE_EXPORT TNQXTemplateEditDialog : public QDialog {
 public:
     // The ten actions, in the order of their pictures 0..9.
     enum TActionId { actUndo, actFileOpen, actFileSaveAs, actBold, actItalic, actUnderline, actAlignLeft,
@@ -72,6 +74,6 @@ private:
 
 // Runs the editor on ATemplate with window caption ACaption; true when the
 // user confirmed with OK and ATemplate was replaced.
-bool EditPageTemplate(const QString& ACaption, TStrings& ATemplate);
+PRINTVANE_EXPORT bool EditPageTemplate(const QString& ACaption, TStrings& ATemplate);
 
 } // namespace printvane

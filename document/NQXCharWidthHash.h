@@ -3,6 +3,8 @@
 // is never reordered. The cache owns its nodes.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QChar>
 
 #include <array>
@@ -10,13 +12,13 @@
 
 namespace printvane {
 
-struct TNQXCharTraits {
+struct PRINTVANE_EXPORT TNQXCharTraits {
     QChar Ch;
     int PixelWidth = 0;
     TNQXCharTraits* Next = nullptr;
 };
 
-class TNQXCharWidthHash {
+class PRINTVANE_EXPORT TNQXCharWidthHash {
 public:
     TNQXCharWidthHash();
     TNQXCharWidthHash(const TNQXCharWidthHash&) = delete;

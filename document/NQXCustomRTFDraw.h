@@ -5,6 +5,8 @@
 // Reference counting is the shared_ptr's.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QObject>
 
 #include <memory>
@@ -14,7 +16,7 @@ namespace printvane {
 class TNQXRichTextControl;
 class TStrings;
 
-class INQXRTFControl {
+class PRINTVANE_EXPORT INQXRTFControl {
 public:
     virtual ~INQXRTFControl() = default;
     // The control that answers format ranges; lives as long as this object.
@@ -25,7 +27,7 @@ public:
     virtual int GetTextLength() = 0;
 };
 
-class INQXCustomRTFDraw {
+class PRINTVANE_EXPORT INQXCustomRTFDraw {
 public:
     virtual ~INQXCustomRTFDraw() = default;
     // AOwner and AParent are the hidden host object the renderer creates for
@@ -34,7 +36,7 @@ public:
 };
 
 // The standard control behind the interface: owns one TNQXRichTextControl.
-class TNQXRTFControl : public INQXRTFControl {
+class PRINTVANE_EXPORT TNQXRTFControl : public INQXRTFControl {
 public:
     TNQXRTFControl();
     ~TNQXRTFControl() override;
@@ -48,7 +50,7 @@ private:
 };
 
 // Creates TNQXRTFControls; for hosts that want the standard control explicitly.
-class TNQXStandardRTFDraw : public INQXCustomRTFDraw {
+class PRINTVANE_EXPORT TNQXStandardRTFDraw : public INQXCustomRTFDraw {
 public:
     std::shared_ptr<INQXRTFControl> CreateRTFControl(QObject* AOwner, QObject* AParent) override;
 };

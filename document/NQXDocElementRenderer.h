@@ -9,6 +9,7 @@
 
 #include "document/NQXPrintablePage.h"
 #include "foundation/NQXMargins.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QPoint>
 
@@ -21,7 +22,7 @@ class TCanvas;
 class TNQXDocElement;
 class TNQXTextBlock;
 
-class TNQXCustomDocElementRenderer : public TPersistent {
+class PRINTVANE_EXPORT TNQXCustomDocElementRenderer : public TPersistent {
 public:
     TNQXCustomDocElementRenderer();
     // Frees the grid (with its areas and parts).
@@ -70,7 +71,7 @@ private:
 
 // Measuring and drawing of plain and rich text blocks, shared by the text
 // block renderer and the table renderer's cells.
-class TNQXBaseTextRenderer : public TNQXCustomDocElementRenderer {
+class PRINTVANE_EXPORT TNQXBaseTextRenderer : public TNQXCustomDocElementRenderer {
 public:
     // Tab stop distance in characters.
     int TabSize() const { return FTabSize; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/NQXDocElementRenderer.h"
+#include "platform/object/LibraryExport.h"
 
 namespace printvane {
 
@@ -12,7 +13,7 @@ class TBitmap;
 // DocElement must be a TNQXDocImage. Each part is a TNQXDocImage referring to
 // the working bitmap with the slice it shows as its PictureRect. The working
 // bitmap is the element's picture, or a scaled copy the renderer owns.
-class TNQXDocImageRenderer : public TNQXCustomDocElementRenderer {
+class PRINTVANE_EXPORT TNQXDocImageRenderer : public TNQXCustomDocElementRenderer {
 public:
     TNQXDocImageRenderer();
     ~TNQXDocImageRenderer() override;

@@ -10,6 +10,7 @@
 
 #include "platform/graphics/NQXRect.h"
 #include "document/NQXTextAreaSettings.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Strings.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ class TCanvas;
 class TNQXMargins;
 class TNQXDocElement;
 
-class TNQXDocEntity : public TPersistent {
+class PRINTVANE_EXPORT TNQXDocEntity : public TPersistent {
 public:
     // Not owned; the table renderer ties a cell part to its cell with it.
     TObject* Tag() const { return FTag; }
@@ -34,7 +35,7 @@ private:
     TObject* FTag = nullptr;
 };
 
-class TNQXDocContainer : public TNQXDocEntity {
+class PRINTVANE_EXPORT TNQXDocContainer : public TNQXDocEntity {
 public:
     TNQXDocContainer();
     // Destroys the child elements in list order.
@@ -57,10 +58,10 @@ private:
 };
 
 // The root: its child elements are the top-level elements in printing order.
-class TNQXDocument : public TNQXDocContainer {
+class PRINTVANE_EXPORT TNQXDocument : public TNQXDocContainer {
 };
 
-class TNQXDocElement : public TNQXDocContainer {
+class PRINTVANE_EXPORT TNQXDocElement : public TNQXDocContainer {
 public:
     int Height() const { return FHeight; }
     void SetHeight(int AValue) { FHeight = AValue; }
@@ -94,7 +95,7 @@ private:
 
 // Plain text (Strings holds the lines) or rich text (Strings holds rich-text
 // source; a part shows the characters StartPos .. EndPos - 1).
-class TNQXTextBlock : public TNQXDocElement {
+class PRINTVANE_EXPORT TNQXTextBlock : public TNQXDocElement {
 public:
     TNQXTextBlock();
     ~TNQXTextBlock() override;
@@ -138,7 +139,7 @@ private:
 };
 
 // A picture (not owned) and the slice of it a part shows, in picture pixels.
-class TNQXDocImage : public TNQXDocElement {
+class PRINTVANE_EXPORT TNQXDocImage : public TNQXDocElement {
 public:
     TBitmap* Picture() const { return FPicture; }
     // Raises "Argument can not be nil" for none.

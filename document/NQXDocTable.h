@@ -9,11 +9,12 @@
 #include "document/NQXDocModel.h"
 #include "foundation/NQXMargins.h"
 #include "platform/graphics/PenBrush.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Strings.h"
 
 namespace printvane {
 
-class TNQXTableCellFormat : public TPersistent {
+class PRINTVANE_EXPORT TNQXTableCellFormat : public TPersistent {
 public:
     TNQXTableCellFormat(); // default pens, default text settings, margins 1 on every side
     ~TNQXTableCellFormat() override;
@@ -52,7 +53,7 @@ private:
     bool FIsRTF = false;
 };
 
-class TNQXTableColumn : public TPersistent {
+class PRINTVANE_EXPORT TNQXTableColumn : public TPersistent {
 public:
     int Width() const { return FWidth; }
     void SetWidth(int AValue) { FWidth = AValue; }
@@ -66,7 +67,7 @@ private:
 
 class TNQXDocTable;
 
-class TNQXTableCell : public TPersistent {
+class PRINTVANE_EXPORT TNQXTableCell : public TPersistent {
 public:
     TNQXTableCell();
     ~TNQXTableCell() override;
@@ -114,7 +115,7 @@ private:
     bool FHasSpecialFormat = false;
 };
 
-class TNQXDocTable : public TNQXDocElement {
+class PRINTVANE_EXPORT TNQXDocTable : public TNQXDocElement {
 public:
     TNQXDocTable();
     // Cells row by row, then the columns, then the default format.

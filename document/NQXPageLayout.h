@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/NQXDocElementRenderer.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QPoint>
 
@@ -21,7 +22,7 @@ class TNQXDocument;
 class TNQXDocElement;
 
 // Which renderer draws which part.
-class TNQXDocElementRendererMapping {
+class PRINTVANE_EXPORT TNQXDocElementRendererMapping {
 public:
     TNQXDocElementRendererMapping(TNQXCustomDocElementRenderer* ARenderer, TNQXDocElement* ADocElement)
         : FRenderer(ARenderer)
@@ -36,7 +37,7 @@ private:
     TNQXDocElement* FDocElement;
 };
 
-class TNQXCustomPageLayout : public TPersistent {
+class PRINTVANE_EXPORT TNQXCustomPageLayout : public TPersistent {
 public:
     TNQXCustomPageLayout();
     // Destroys pages and renderers in either state.

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "document/NQXTextAreaSettings.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Strings.h"
 
 #include <QStringList>
@@ -28,7 +29,7 @@ namespace printvane {
 // Measures one character alone on the platform.
 using TNQXMeasureChar = std::function<int(QChar)>;
 
-struct TNQXLineBreakSettings {
+struct PRINTVANE_EXPORT TNQXLineBreakSettings {
     int WidthPixels = 0;
     int LineHeightPixels = 0;
     bool ReflowText = false;
@@ -41,13 +42,13 @@ struct TNQXLineBreakSettings {
 
 // A position in the text: a source line and an offset in it; the offsets
 // Length and Length + 1 are that line's CR and LF.
-struct TNQXTextCursor {
+struct PRINTVANE_EXPORT TNQXTextCursor {
     int Line = 0;
     int Offset = 0;
     friend bool operator==(const TNQXTextCursor&, const TNQXTextCursor&) = default;
 };
 
-class TNQXPlainTextSplitter {
+class PRINTVANE_EXPORT TNQXPlainTextSplitter {
 public:
     // ALines must outlive the splitter, unchanged.
     TNQXPlainTextSplitter(const QStringList& ALines, const TNQXLineBreakSettings& ASettings,

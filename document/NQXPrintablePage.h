@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/graphics/NQXRect.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace printvane {
 class TNQXDocElement;
 class TNQXPrintablePage;
 
-class TNQXPageArea : public TPersistent {
+class PRINTVANE_EXPORT TNQXPageArea : public TPersistent {
 public:
     TNQXPageArea();
     // Destroys the parts still held, in order.
@@ -48,7 +49,7 @@ private:
     int FVertPartIndex = -1;
 };
 
-class TNQXPrintablePage : public TPersistent {
+class PRINTVANE_EXPORT TNQXPrintablePage : public TPersistent {
 public:
     // The areas placed on the page, not owned.
     const std::vector<TNQXPageArea*>& PageAreas() const { return FPageAreas; }

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "document/NQXPageLayout.h"
+#include "platform/object/LibraryExport.h"
 
 namespace printvane {
 
-class TNQXSimpleDocLayout : public TNQXCustomPageLayout {
+class PRINTVANE_EXPORT TNQXSimpleDocLayout : public TNQXCustomPageLayout {
 public:
     // Column 0; row 0 for a grid of fewer than two rows or a renderer that
     // starts beyond the page, else APageNumber - 1 - StartPageIndex.

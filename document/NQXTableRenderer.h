@@ -14,6 +14,7 @@
 
 #include "document/NQXTextAreaSettings.h"
 #include "document/NQXTextBlockRenderer.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Strings.h"
 
 #include <span>
@@ -26,7 +27,7 @@ class TNQXTableCell;
 class TNQXTableCellFormat;
 
 // One printed piece of a table cell, as the last layout placed it.
-struct TNQXCellPart {
+struct PRINTVANE_EXPORT TNQXCellPart {
     int Row = 0;
     int Col = 0;
     int Part = 0;    // p: the part lies p pages after the page where its row starts
@@ -46,7 +47,7 @@ struct TNQXCellPart {
 
 // DocElement must be a TNQXDocTable. The grid has one row per page the table
 // touches, each with one area holding the placeholder of that page.
-class TNQXTableRenderer : public TNQXBaseTextRenderer {
+class PRINTVANE_EXPORT TNQXTableRenderer : public TNQXBaseTextRenderer {
 public:
     TNQXTableRenderer();
     ~TNQXTableRenderer() override;

@@ -2,6 +2,7 @@
 // existing line breaks end lines, and whether the text is rich-text source.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ enum TNQXTextAlignment { laLeft, laRight, laCenter, laWidth };
 
 enum TNQXColumnsWidthMode { cwmEqual, cwmAutoSize, cwmManual };
 
-class TNQXTextAreaSettings : public TPersistent {
+class PRINTVANE_EXPORT TNQXTextAreaSettings : public TPersistent {
 public:
     TNQXTextAreaSettings(); // "Arial", laLeft, tab size 8
     ~TNQXTextAreaSettings() override;

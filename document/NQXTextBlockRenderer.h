@@ -4,6 +4,7 @@
 
 #include "document/NQXDocElementRenderer.h"
 #include "platform/graphics/Font.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QHash>
 
@@ -19,7 +20,7 @@ class TStringList;
 
 // A range of rich text that fits one page: its first character, how many
 // characters, and how high they are in pixels.
-struct TNQXRtfChunk {
+struct PRINTVANE_EXPORT TNQXRtfChunk {
     int Start = 0;
     int Count = 0;
     int Height = 0;
@@ -28,7 +29,7 @@ struct TNQXRtfChunk {
 using TNQXRtfChunksArray = std::vector<TNQXRtfChunk>;
 
 // DocElement must be a TNQXTextBlock. The grid has one row of one area per part.
-class TNQXTextBlockRenderer : public TNQXBaseTextRenderer {
+class PRINTVANE_EXPORT TNQXTextBlockRenderer : public TNQXBaseTextRenderer {
 public:
     void LayOut() override;
     void DrawArea(QPoint APoint, int AVertIndex, int AHorizIndex) override;

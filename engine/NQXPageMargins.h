@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/NQXTypes.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 namespace printvane {
@@ -11,7 +12,7 @@ namespace printvane {
 class TNQXPrinterBase;
 class TNQXPrinter;
 
-class TNQXPageMargins : public TPersistent {
+class PRINTVANE_EXPORT TNQXPageMargins : public TPersistent {
 public:
     // Raises "Not allowed to create margins manually" without a printer.
     explicit TNQXPageMargins(TNQXPrinterBase* APrinter);
@@ -57,6 +58,6 @@ private:
 
 // Raises "Bad margins rectangle given" when a side is below the printer's
 // minimum or not a number, or the margins leave no printable width or height.
-void CheckMarginsRect(const TNQXDoubleRect& ARect, const TNQXPrinterBase& APrinter);
+PRINTVANE_EXPORT void CheckMarginsRect(const TNQXDoubleRect& ARect, const TNQXPrinterBase& APrinter);
 
 } // namespace printvane

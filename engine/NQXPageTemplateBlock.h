@@ -6,6 +6,7 @@
 // for measuring and drawing), the field values and the Template proxy.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Strings.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ struct TFormatRange;
 // The template's lines: every list operation goes to the saving control, so
 // reading gives the template's plain text and loading a stream loads rich
 // text. Stored as the binary "StringsData": the control's RTF bytes.
-class TTemplStringsProxy : public TStrings {
+class PRINTVANE_EXPORT TTemplStringsProxy : public TStrings {
 public:
     explicit TTemplStringsProxy(TNQXRichTextControl& AOrigin);
 
@@ -47,7 +48,7 @@ private:
     TNQXRichTextControl& FOrigin; // the block's saving control, not owned
 };
 
-class TNQXPageTemplateBlock : public TPersistent {
+class PRINTVANE_EXPORT TNQXPageTemplateBlock : public TPersistent {
 public:
     // Raises "Not allowed to create margins manually" without a printer.
     explicit TNQXPageTemplateBlock(TNQXPrinterBase* APrinter);
@@ -129,10 +130,10 @@ private:
 
 // Text for a field value inside RTF source: backslashes and braces escaped,
 // characters outside 7-bit ASCII as \uN? escapes.
-QString EscapeRtfFieldValue(const QString& AValue);
+PRINTVANE_EXPORT QString EscapeRtfFieldValue(const QString& AValue);
 
 // Replaces every occurrence of AName in ASource by AValue, letters compared
 // without regard to case, left to right; inserted text is not searched again.
-QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const QString& AValue);
+PRINTVANE_EXPORT QString ReplaceFieldCaseless(const QString& ASource, const QString& AName, const QString& AValue);
 
 } // namespace printvane

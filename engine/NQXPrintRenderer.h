@@ -2,6 +2,8 @@
 // content area and draws any of them on demand.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QPoint>
 
 #include <cstdint>
@@ -12,7 +14,7 @@ class TCanvas;
 
 enum TNQXPrintOperationRange : std::uint8_t { orSelection = 0, orAll = 1 };
 
-class TNQXPrintRendererBase {
+class PRINTVANE_EXPORT TNQXPrintRendererBase {
 public:
     virtual ~TNQXPrintRendererBase();
     // APageWidth x APageHeight: the content area in printer pixels. ACanvas

@@ -7,6 +7,7 @@
 
 #include "engine/NQXPrintRenderer.h"
 #include "engine/NQXPrinterBase.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QDate>
 #include <QRect>
@@ -25,7 +26,7 @@ class TNQXPageTemplateBlock;
 class TNQXPrinterHelper;
 class TPrinter;
 
-class TNQXPrinter : public TNQXPrinterBase {
+class PRINTVANE_EXPORT TNQXPrinter : public TNQXPrinterBase {
 public:
     explicit TNQXPrinter(TComponent* AOwner);
     ~TNQXPrinter() override;

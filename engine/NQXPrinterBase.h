@@ -6,6 +6,7 @@
 
 #include "foundation/NQXCustomComponent.h"
 #include "foundation/NQXTypes.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -33,13 +34,13 @@ constexpr TNQXPrinterChangeKinds ChangeKinds(std::initializer_list<TNQXPrinterCh
 inline constexpr detail::TDefaults kPageMarginDefaults{0.79, 20};
 
 // Told by the printer after each batch of changes; never owned by it.
-class TNQXPrinterListener {
+class PRINTVANE_EXPORT TNQXPrinterListener {
 public:
     virtual ~TNQXPrinterListener();
     virtual void Refresh(TNQXPrinterChangeKinds AChanges) = 0;
 };
 
-class TNQXPrinterBase : public TNQXCustomComponent {
+class PRINTVANE_EXPORT TNQXPrinterBase : public TNQXCustomComponent {
 public:
     explicit TNQXPrinterBase(TComponent* AOwner);
     ~TNQXPrinterBase() override;
@@ -132,7 +133,7 @@ private:
 };
 
 // Raises "Bad units value: ..." unless unInches, unMillimeters or unAuto.
-void CheckUnits(TNQXUnits AUnits);
-TNQXUnits ResolveUnits(TNQXUnits AUnits, TNQXMeasureUnits ASystemUnits);
+PRINTVANE_EXPORT void CheckUnits(TNQXUnits AUnits);
+PRINTVANE_EXPORT TNQXUnits ResolveUnits(TNQXUnits AUnits, TNQXMeasureUnits ASystemUnits);
 
 } // namespace printvane

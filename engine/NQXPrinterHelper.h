@@ -5,6 +5,7 @@
 
 #include "engine/NQXPrintRenderer.h"
 #include "foundation/NQXTypes.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QRect>
 #include <QString>
@@ -16,7 +17,7 @@ class TNQXPrinter;
 class TNQXPrinterBase;
 class TNQXPrinterListener;
 
-class TNQXPrinterHelper {
+class PRINTVANE_EXPORT TNQXPrinterHelper {
 public:
     virtual ~TNQXPrinterHelper();
     virtual void SetMargins(const TNQXDoubleRect& AValue) = 0;
@@ -34,7 +35,7 @@ public:
     virtual void ExecPrintSetupDlg() = 0;
 };
 
-class TPrinterHelper : public TNQXPrinterHelper {
+class PRINTVANE_EXPORT TPrinterHelper : public TNQXPrinterHelper {
 public:
     explicit TPrinterHelper(TNQXPrinter* APrinter); // asserts a printer
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ namespace printvane {
 // The design-time information text: never stored, no effect at run time.
 using TNQXAboutVar = QString;
 
-class TNQXCustomComponent : public TComponent {
+class PRINTVANE_EXPORT TNQXCustomComponent : public TComponent {
 public:
     explicit TNQXCustomComponent(TComponent* AOwner);
 

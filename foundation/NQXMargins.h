@@ -2,13 +2,14 @@
 // draws on (inner cell margins, renderer content margins). Validates nothing.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <QRect>
 
 namespace printvane {
 
-class TNQXMargins : public TPersistent {
+class PRINTVANE_EXPORT TNQXMargins : public TPersistent {
 public:
     TNQXMargins() = default;
     TNQXMargins(int ALeft, int ATop, int ARight, int ABottom);

@@ -3,13 +3,14 @@
 // any number of BeginUpdate calls.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <cstdint>
 
 namespace printvane {
 
-class TNQXObject : public TPersistent {
+class PRINTVANE_EXPORT TNQXObject : public TPersistent {
 public:
     explicit TNQXObject(TPersistent* AOwner = nullptr);
 

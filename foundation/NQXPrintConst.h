@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/object/Exception.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QString>
 #include <QVariant>
@@ -160,25 +161,25 @@ enum class TNQXText {
 };
 
 // The text of an entry, translated when a translation is loaded.
-QString NQXText(TNQXText AId);
+PRINTVANE_EXPORT QString NQXText(TNQXText AId);
 // The untranslated source text of an entry.
-const char* NQXSourceText(TNQXText AId);
+PRINTVANE_EXPORT const char* NQXSourceText(TNQXText AId);
 
 // The platform's printf-like formatter: %d integer, %s text, %f fixed point with
 // two decimals and the locale's decimal separator, %% a percent sign.
-QString NQXFormat(const QString& AFormat, std::initializer_list<QVariant> AArgs);
+PRINTVANE_EXPORT QString NQXFormat(const QString& AFormat, std::initializer_list<QVariant> AArgs);
 
-class ENQXPrintvaneError : public Exception {
+class PRINTVANE_EXPORT ENQXPrintvaneError : public Exception {
 public:
     using Exception::Exception;
     explicit ENQXPrintvaneError(TNQXText AId);
 };
 
-[[noreturn]] void RaiseNQXError(TNQXText AId);
-[[noreturn]] void RaiseNQXErrorFmt(TNQXText AId, std::initializer_list<QVariant> AArgs);
+[[noreturn]] PRINTVANE_EXPORT void RaiseNQXError(TNQXText AId);
+[[noreturn]] PRINTVANE_EXPORT void RaiseNQXErrorFmt(TNQXText AId, std::initializer_list<QVariant> AArgs);
 
 // Raises EAssertionFailed("Assertion failure (AUnit, line ALine)").
-[[noreturn]] void NQXAssertionFailed(const char* AUnit, int ALine);
+[[noreturn]] PRINTVANE_EXPORT void NQXAssertionFailed(const char* AUnit, int ALine);
 
 // An always-on consistency check; AUnit names the source unit ("NQXPrinter").
 #define NQX_ASSERT(ACondition, AUnit)                                                                               \

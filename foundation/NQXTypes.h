@@ -4,6 +4,7 @@
 // with its current printer information; nothing else converts on its own.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/printer/Printer.h"
 
 #include <QRect>
@@ -26,9 +27,9 @@ constexpr int kTwipsPerInch = 1440;
 
 // Nearest integer, ties to the even neighbour (2.5 -> 2, 3.5 -> 4). The one
 // rounding of the suite.
-int RoundTiesEven(double AValue);
+PRINTVANE_EXPORT int RoundTiesEven(double AValue);
 
-struct TNQXDoubleRect {
+struct PRINTVANE_EXPORT TNQXDoubleRect {
     double Left = 0;
     double Top = 0;
     double Right = 0;
@@ -37,7 +38,7 @@ struct TNQXDoubleRect {
     friend bool operator==(const TNQXDoubleRect&, const TNQXDoubleRect&) = default;
 };
 
-struct TNQXPrinterInfo {
+struct PRINTVANE_EXPORT TNQXPrinterInfo {
     TPrinterOrientation Orientation = poPortrait;
     double PageWidthFullUnits = 0;
     double PageHeightFullUnits = 0;

@@ -4,6 +4,8 @@
 // grip). The bar owns its panels and its size grip.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -19,7 +21,7 @@ class TNQXCustomStatusBar;
 
 enum TNQXBevelKind { bvNone, bvLowered, bvRaised };
 
-class TNQXStatusPanel {
+class PRINTVANE_EXPORT TNQXStatusPanel {
 public:
     explicit TNQXStatusPanel(TNQXCustomStatusBar* ABar);
 
@@ -51,7 +53,7 @@ private:
     QFont FFont;
 };
 
-class TNQXCustomStatusBar : public QWidget {
+class PRINTVANE_EXPORT TNQXCustomStatusBar : public QWidget {
 public:
     explicit TNQXCustomStatusBar(QWidget* AParent = nullptr);
     ~TNQXCustomStatusBar() override;

@@ -4,6 +4,8 @@
 // changes between BeginUpdate and EndUpdate redraw once.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -13,7 +15,7 @@ class QPainter;
 
 namespace printvane {
 
-class TNQXFontImageList {
+class PRINTVANE_EXPORT TNQXFontImageList {
 public:
     struct TItem {
         char16_t Symbol = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/NQXCustomComponent.h"
+#include "platform/object/LibraryExport.h"
 
 #include <functional>
 
@@ -17,7 +18,7 @@ class TNQXPrintBaseDialog;
 // Receives a dialog about to run.
 using TNQXDlgConfigure = std::function<void(TNQXPrintBaseDialog* ADialog)>;
 
-class TNQXPrintBaseDialog : public TComponent {
+class PRINTVANE_EXPORT TNQXPrintBaseDialog : public TComponent {
 public:
     explicit TNQXPrintBaseDialog(TComponent* AOwner);
     ~TNQXPrintBaseDialog() override;

@@ -9,6 +9,7 @@
 // returns false when the window was closed (Escape, close button, close box).
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "preview/NQXPrintBaseDialog.h"
 #include "preview/NQXPrintPreviewPanel.h" // the toolbar's header needs it whole
 #include "preview/NQXPrintToolBar.h"
@@ -28,7 +29,7 @@ class TNQXPrintToolBar;
 // The window's toolbar: every item but Close (the window has its own) and Find.
 constexpr TNQXPrintToolBarItems kPreviewFormToolBarItems = kAllToolBarItems & ~(1u << tbClose) & ~(1u << tbFind);
 
-class TNQXPrintPreviewForm : public QDialog {
+class PRINTVANE_EXPORT TNQXPrintPreviewForm : public QDialog {
 public:
     explicit TNQXPrintPreviewForm(QWidget* AParent = nullptr);
     ~TNQXPrintPreviewForm() override;
@@ -48,7 +49,7 @@ private:
     TNQXPrintToolBar* FToolBar;         // child widget
 };
 
-class TNQXPrintPreviewDialog : public TNQXPrintBaseDialog {
+class PRINTVANE_EXPORT TNQXPrintPreviewDialog : public TNQXPrintBaseDialog {
 public:
     explicit TNQXPrintPreviewDialog(TComponent* AOwner);
     ~TNQXPrintPreviewDialog() override;

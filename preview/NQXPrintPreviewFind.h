@@ -5,6 +5,8 @@
 // Shift+Enter. Neither owns the panel or its helper.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -22,12 +24,12 @@ class TNQXPrintPreviewPanel;
 
 // One hit: its page and its boxes (one per text run it covers), as
 // fractions of the full sheet, so they map onto any page rectangle.
-struct TNQXFindHit {
+struct PRINTVANE_EXPORT TNQXFindHit {
     int Page = 0;
     std::vector<QRectF> SheetFractions;
 };
 
-class TNQXPreviewTextIndex {
+class PRINTVANE_EXPORT TNQXPreviewTextIndex {
 public:
     // Forgets every page read.
     void Clear();
@@ -56,7 +58,7 @@ private:
     std::vector<TPage> FPages;
 };
 
-class TNQXPrintFindBox : public QWidget {
+class PRINTVANE_EXPORT TNQXPrintFindBox : public QWidget {
 public:
     explicit TNQXPrintFindBox(QWidget* AParent = nullptr);
     ~TNQXPrintFindBox() override;

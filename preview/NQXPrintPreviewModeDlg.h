@@ -4,6 +4,8 @@
 // cell confirms (Accepted) and Escape cancels. Owns its cell images.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QImage>
@@ -14,7 +16,7 @@ class QLabel;
 
 namespace printvane {
 
-class TNQXPrintPreviewModeDialog : public QDialog {
+class PRINTVANE_EXPORT TNQXPrintPreviewModeDialog : public QDialog {
 public:
     explicit TNQXPrintPreviewModeDialog(QWidget* AParent = nullptr);
 

@@ -8,6 +8,7 @@
 // helper is not owned.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/widgets/ErrorHandling.h"
 
 #include <QColor>
@@ -38,7 +39,7 @@ enum TNQXPrintPreviewMode : std::uint8_t {
 };
 
 // A box to mark on a page (found text), as fractions of the full sheet.
-struct TNQXPageMark {
+struct PRINTVANE_EXPORT TNQXPageMark {
     int Page = 0;
     QRectF SheetFraction;
     bool Current = false; // the one the user is at: drawn stronger
@@ -50,7 +51,7 @@ using TNQXPanelEvent = std::function<void(TNQXPrintPreviewPanel* ASender)>;
 
 // Told whenever the panel's view changes. Owned by whoever created it; it
 // leaves its panel when destroyed.
-class TNQXPrintChangeLink {
+class PRINTVANE_EXPORT TNQXPrintChangeLink {
 public:
     TNQXPrintChangeLink() = default;
     ~TNQXPrintChangeLink();
@@ -68,7 +69,7 @@ private:
     TNQXPanelEvent FOnChange;
 };
 
-class TNQXPrintPreviewPanel : public QWidget {
+class PRINTVANE_EXPORT TNQXPrintPreviewPanel : public QWidget {
 public:
     explicit TNQXPrintPreviewPanel(QWidget* AParent = nullptr);
     ~TNQXPrintPreviewPanel() override;

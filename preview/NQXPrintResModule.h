@@ -4,6 +4,7 @@
 // the first request and lives until the application object goes.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "preview/NQXFontImageList.h"
 
 #include <QColor>
@@ -13,7 +14,7 @@
 
 namespace printvane {
 
-class TNQXPrintResDataModule {
+class PRINTVANE_EXPORT TNQXPrintResDataModule {
 public:
     // Bitmap resource base names, in toolbar image order.
     static const char* const kBitmapNames[16];

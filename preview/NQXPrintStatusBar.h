@@ -3,6 +3,7 @@
 // change link that it owns.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "preview/NQXCustomStatusBar.h"
 
 #include <QPointer>
@@ -19,7 +20,7 @@ enum TNQXPrintStatusPanel : std::uint8_t { pspPage, pspScale, pspPageSize, pspOr
 using TNQXPrintStatusPanels = std::uint8_t; // bit (1 << panel)
 constexpr TNQXPrintStatusPanels kAllPrintStatusPanels = 0x0F;
 
-class TNQXPrintStatusBar : public TNQXCustomStatusBar {
+class PRINTVANE_EXPORT TNQXPrintStatusBar : public TNQXCustomStatusBar {
 public:
     explicit TNQXPrintStatusBar(QWidget* AParent = nullptr);
     ~TNQXPrintStatusBar() override;

@@ -5,6 +5,8 @@
 // inner bar (and with it every button and box) and its two image lists.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -55,7 +57,7 @@ constexpr TNQXPrintToolBarItems kAllToolBarItems = (1u << 19) - 1;
 constexpr TNQXPrintToolBarItems kDefaultToolBarItems = kAllToolBarItems & ~(1u << tbZoomTextWidth) & ~(1u << tbFind);
 
 // Carries every button, separator and box of its toolbar.
-class TNQXPrintInnerToolBar : public QToolBar {
+class PRINTVANE_EXPORT TNQXPrintInnerToolBar : public QToolBar {
 public:
     explicit TNQXPrintInnerToolBar(TNQXPrintToolBar* AOwner);
     // The display density changed by AMultiplier / ADivider: icons and boxes follow.
@@ -65,7 +67,7 @@ private:
     TNQXPrintToolBar* FPrintTB;
 };
 
-class TNQXPrintToolBar : public QWidget {
+class PRINTVANE_EXPORT TNQXPrintToolBar : public QWidget {
 public:
     explicit TNQXPrintToolBar(QWidget* AParent = nullptr);
     ~TNQXPrintToolBar() override;

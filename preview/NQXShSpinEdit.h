@@ -5,6 +5,8 @@
 // change of the text, programmatic ones included.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +16,7 @@ class QToolButton;
 
 namespace printvane {
 
-class TNQXShSpinEdit : public QWidget {
+class PRINTVANE_EXPORT TNQXShSpinEdit : public QWidget {
 public:
     explicit TNQXShSpinEdit(QWidget* AParent = nullptr);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/NQXTypes.h"
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ inline constexpr detail::TDefaults kCellMarginDefaults{0.12, 3.0};
 class TNQXTabularControlPrintTask;
 class TNQXTextAreaSettings;
 
-class TNQXControlCellFormat : public TPersistent {
+class PRINTVANE_EXPORT TNQXControlCellFormat : public TPersistent {
 public:
     // A missing task raises "Argument can not be nil".
     explicit TNQXControlCellFormat(TNQXTabularControlPrintTask* AParent);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/object/ComponentRef.h"
+#include "platform/object/LibraryExport.h"
 #include "tasks/NQXControlCellFormat.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
@@ -15,7 +16,7 @@ class TListView;
 class TNQXTableCellFormat;
 class TStringGrid;
 
-class TNQXCustomControlPrintTask : public TNQXLayoutRenderPrintTask {
+class PRINTVANE_EXPORT TNQXCustomControlPrintTask : public TNQXLayoutRenderPrintTask {
 public:
     using TNQXLayoutRenderPrintTask::TNQXLayoutRenderPrintTask;
 
@@ -30,7 +31,7 @@ protected:
     void ApplyCellFormat(TNQXTableCellFormat* ATarget, const TNQXControlCellFormat* ASource);
 };
 
-class TNQXTabularControlPrintTask : public TNQXCustomControlPrintTask {
+class PRINTVANE_EXPORT TNQXTabularControlPrintTask : public TNQXCustomControlPrintTask {
 public:
     explicit TNQXTabularControlPrintTask(TComponent* AOwner);
     ~TNQXTabularControlPrintTask() override;
@@ -62,7 +63,7 @@ private:
     bool FRepeatFixedRows = false;
 };
 
-class TNQXStringGridPrintTask : public TNQXTabularControlPrintTask {
+class PRINTVANE_EXPORT TNQXStringGridPrintTask : public TNQXTabularControlPrintTask {
 public:
     explicit TNQXStringGridPrintTask(TComponent* AOwner);
     ~TNQXStringGridPrintTask() override;
@@ -81,7 +82,7 @@ private:
     TComponentRef<TStringGrid> FGrid{*this};
 };
 
-class TNQXListViewPrintTask : public TNQXTabularControlPrintTask {
+class PRINTVANE_EXPORT TNQXListViewPrintTask : public TNQXTabularControlPrintTask {
 public:
     explicit TNQXListViewPrintTask(TComponent* AOwner);
     ~TNQXListViewPrintTask() override;

@@ -9,6 +9,7 @@
 #include "foundation/NQXCustomComponent.h"
 #include "foundation/NQXTypes.h"
 #include "platform/object/ComponentRef.h"
+#include "platform/object/LibraryExport.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ class TCanvas;
 class TNQXPrinter;
 class TNQXCustomPrintTask;
 
-class TRendererProxy : public TNQXPrintRendererBase {
+class PRINTVANE_EXPORT TRendererProxy : public TNQXPrintRendererBase {
 public:
     explicit TRendererProxy(TNQXCustomPrintTask* AParent); // asserts a task
 
@@ -31,7 +32,7 @@ protected:
     TNQXCustomPrintTask* FParent; // not owned
 };
 
-class TNQXCustomPrintTask : public TNQXCustomComponent {
+class PRINTVANE_EXPORT TNQXCustomPrintTask : public TNQXCustomComponent {
 public:
     explicit TNQXCustomPrintTask(TComponent* AOwner);
     ~TNQXCustomPrintTask() override;

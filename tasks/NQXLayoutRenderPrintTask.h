@@ -4,6 +4,7 @@
 // say only how the document is made.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "tasks/NQXCustomPrintTask.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace printvane {
 class TNQXCustomPageLayout;
 class TNQXDocument;
 
-class TNQXLayoutRenderPrintTask : public TNQXCustomPrintTask {
+class PRINTVANE_EXPORT TNQXLayoutRenderPrintTask : public TNQXCustomPrintTask {
 public:
     explicit TNQXLayoutRenderPrintTask(TComponent* AOwner);
     ~TNQXLayoutRenderPrintTask() override;

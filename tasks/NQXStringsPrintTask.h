@@ -3,6 +3,7 @@
 // content area. Owns its lines and format options.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "tasks/NQXLayoutRenderPrintTask.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ class TNQXTextAreaSettings;
 class TStringList;
 class TStrings;
 
-class TNQXStringsPrintTask : public TNQXLayoutRenderPrintTask {
+class PRINTVANE_EXPORT TNQXStringsPrintTask : public TNQXLayoutRenderPrintTask {
 public:
     explicit TNQXStringsPrintTask(TComponent* AOwner);
     ~TNQXStringsPrintTask() override;

@@ -6,6 +6,8 @@
 // across it.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QImage>
 
 #include <memory>
@@ -20,7 +22,7 @@ class TCanvas;
 // cannot paint into indexed images); the value is kept for callers.
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 
-class TBitmap {
+class PRINTVANE_EXPORT TBitmap {
 public:
     TBitmap(); // 0 x 0, pfDevice, 96 pixels per inch
     ~TBitmap();

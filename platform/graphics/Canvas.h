@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PenBrush.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QPen>
 #include <QPoint>
@@ -36,7 +37,7 @@ class TBitmap;
 class TMetafile;
 
 // Metrics of the selected font on the canvas's device, in device pixels.
-struct TTextMetric {
+struct PRINTVANE_EXPORT TTextMetric {
     int HeightPixels = 0;           // cell height: ascent + descent
     int AscentPixels = 0;
     int DescentPixels = 0;
@@ -49,7 +50,7 @@ struct TTextMetric {
 // What a recording canvas does with text besides drawing it: runs that need
 // no shaping are kept as they are, and every run keeps the font's character
 // set.
-class TCanvasTextRecorder {
+class PRINTVANE_EXPORT TCanvasTextRecorder {
 public:
     virtual void SetTextCharset(TFontCharset ACharset) = 0;
     // A run of simple text (see MfIsSimpleChar) in APainter's font and pen
@@ -61,7 +62,7 @@ protected:
     ~TCanvasTextRecorder() = default;
 };
 
-class TCanvas {
+class PRINTVANE_EXPORT TCanvas {
 public:
     // The font starts as TFont's default with PixelsPerInch set to the
     // device's vertical resolution; pen black solid 1; brush white solid;

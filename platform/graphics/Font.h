@@ -9,6 +9,7 @@
 // conversion; drawing never rescales Height.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <QColor>
@@ -26,7 +27,7 @@ namespace printvane {
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 // A set of TFontStyle values.
-class TFontStyles {
+class PRINTVANE_EXPORT TFontStyles {
 public:
     constexpr TFontStyles() = default;
     constexpr TFontStyles(std::initializer_list<TFontStyle> AStyles)
@@ -79,7 +80,7 @@ inline constexpr TFontCharset THAI_CHARSET = 222;
 inline constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 
 // Stored as Charset, Color (0xRRGGBB), Height, Name, Pitch and Style.
-class TFont : public TPersistent {
+class PRINTVANE_EXPORT TFont : public TPersistent {
 public:
     using TNotifyEvent = std::function<void(TFont& ASender)>;
 

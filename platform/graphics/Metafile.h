@@ -10,6 +10,8 @@
 // cheap and copies never affect each other.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -23,7 +25,7 @@ namespace printvane {
 
 class TMetafileRecording;
 
-class TMetafile {
+class PRINTVANE_EXPORT TMetafile {
 public:
     TMetafile(); // empty, 0 x 0, 96 pixels per inch
     TMetafile(const TMetafile&);
@@ -61,9 +63,10 @@ public:
     // device's own write errors are the caller's to check.
     QString WriteTo(QIODevice& AOut, const QString& AFormat) const;
 
-    // The records; for the writers and the recording canvas.
+    // The records; for the writers and the recording canvas. Setting them
+    // stays inside the library, as their type does.
     const TMetafileRecording* Recording() const { return FRecording.get(); }
-    void SetRecording(std::shared_ptr<const TMetafileRecording> ARecording);
+    __attribute__((visibility("hidden"))) void SetRecording(std::shared_ptr<const TMetafileRecording> ARecording);
 
 private:
     std::shared_ptr<const TMetafileRecording> FRecording;

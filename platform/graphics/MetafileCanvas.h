@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/graphics/Canvas.h"
+#include "platform/object/LibraryExport.h"
 
 #include <memory>
 
@@ -30,7 +31,7 @@ struct TMetafileRecorderHolder {
 };
 } // namespace detail
 
-class TMetafileCanvas : private detail::TMetafileRecorderHolder, public TCanvas {
+class PRINTVANE_EXPORT TMetafileCanvas : private detail::TMetafileRecorderHolder, public TCanvas {
 public:
     TMetafileCanvas(TMetafile& AMetafile, int AReferenceDpiX, int AReferenceDpiY);
     // Takes the reference resolution from another canvas (e.g. the printer's).

@@ -6,11 +6,13 @@
 // right and bottom edges would make every width off by one.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QRect>
 
 namespace printvane {
 
-struct TNQXRect {
+struct PRINTVANE_EXPORT TNQXRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;

@@ -2,6 +2,7 @@
 // QPen and QBrush when something is drawn.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <QBrush>
@@ -24,7 +25,7 @@ enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBD
 // width (3/1, 1/1, 3/1/1/1, 3/1/1/1/1/1). psInsideFrame draws like psSolid for
 // lines; psClear draws nothing.
 // Stored as Color (0xRRGGBB), Style and Width.
-class TPen : public TPersistent {
+class PRINTVANE_EXPORT TPen : public TPersistent {
 public:
     using TNotifyEvent = std::function<void(TPen& ASender)>;
 
@@ -62,7 +63,7 @@ private:
     TNotifyEvent FOnChange;
 };
 
-class TBrush {
+class PRINTVANE_EXPORT TBrush {
 public:
     using TNotifyEvent = std::function<void(TBrush& ASender)>;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/object/Exception.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,7 @@ enum class TPropKind {
     Component  // a reference to another component, written by name
 };
 
-struct TPropInfo {
+struct PRINTVANE_EXPORT TPropInfo {
     QString Name;
     TPropKind Kind = TPropKind::Integer;
     QStringList EnumNames;          // Enum and Set: identifiers by ordinal
@@ -45,7 +46,7 @@ struct TPropInfo {
     std::function<void(TPersistent&, TComponent*)> SetReference;     // Component
 };
 
-struct TClassInfo {
+struct PRINTVANE_EXPORT TClassInfo {
     QString Name;
     const TClassInfo* Parent = nullptr;
     std::vector<TPropInfo> Properties;
@@ -59,8 +60,8 @@ struct TClassInfo {
 };
 
 // Class registry used by the reader to create components by class name.
-void RegisterClass(const TClassInfo& AInfo);
-const TClassInfo* FindClass(const QString& AName);
+PRINTVANE_EXPORT void RegisterClass(const TClassInfo& AInfo);
+PRINTVANE_EXPORT const TClassInfo* FindClass(const QString& AName);
 
 // Builders for table rows from accessors, so each class lists its properties
 // in a few lines.

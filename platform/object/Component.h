@@ -10,6 +10,7 @@
 // of this from ~TComponent, only later.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ using TComponentState = unsigned;
 
 enum TOperation { opInsert, opRemove };
 
-class TComponent : public TPersistent {
+class PRINTVANE_EXPORT TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
@@ -93,7 +94,7 @@ private:
     bool FDestructionStarted = false;
 };
 
-struct TComponentDeleter {
+struct PRINTVANE_EXPORT TComponentDeleter {
     void operator()(TComponent* AComponent) const { TComponent::Free(AComponent); }
 };
 

@@ -2,6 +2,8 @@
 // Exception and carries only its message text.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,7 @@
 
 namespace printvane {
 
-class Exception : public std::exception {
+class PRINTVANE_EXPORT Exception : public std::exception {
 public:
     explicit Exception(QString AMessage);
     ~Exception() override;
@@ -23,43 +25,43 @@ private:
 };
 
 // A failed internal consistency check: "Assertion failure (Unit, line N)".
-class EAssertionFailed : public Exception {
+class PRINTVANE_EXPORT EAssertionFailed : public Exception {
 public:
     using Exception::Exception;
 };
 
 // Errors of the system printer (no printer, a job that cannot start, ...).
-class EPrinter : public Exception {
+class PRINTVANE_EXPORT EPrinter : public Exception {
 public:
     using Exception::Exception;
 };
 
 // File and stream errors (a page that cannot be saved, a stream that cannot be read).
-class EInOutError : public Exception {
+class PRINTVANE_EXPORT EInOutError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // Persistent::Assign from a source the target does not know.
-class EConvertError : public Exception {
+class PRINTVANE_EXPORT EConvertError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // Malformed stored component data; the message names the line and the property.
-class EReadError : public Exception {
+class PRINTVANE_EXPORT EReadError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // A list index or similar argument outside its range.
-class EListError : public Exception {
+class PRINTVANE_EXPORT EListError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // Misuse of the component tree (a duplicate name, ...).
-class EComponentError : public Exception {
+class PRINTVANE_EXPORT EComponentError : public Exception {
 public:
     using Exception::Exception;
 };

@@ -2,6 +2,8 @@
 // in DefineProperties: custom text and binary properties.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,7 @@ class QIODevice;
 
 namespace printvane {
 
-class TFiler {
+class PRINTVANE_EXPORT TFiler {
 public:
     virtual ~TFiler();
 

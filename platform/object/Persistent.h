@@ -3,6 +3,8 @@
 // table (see ClassInfo.h and StoredData.h).
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,7 +14,7 @@ namespace printvane {
 class TFiler;
 struct TClassInfo;
 
-class TObject {
+class PRINTVANE_EXPORT TObject {
 public:
     TObject() = default;
     TObject(const TObject&) = delete;
@@ -28,7 +30,7 @@ public:
 // Sender-only notification, as every change event of the suite.
 using TNotifyEvent = std::function<void(TObject* ASender)>;
 
-class TPersistent : public TObject {
+class PRINTVANE_EXPORT TPersistent : public TObject {
 public:
     // Copies ASource's contents into this object. The base asks the source to
     // assign itself (AssignTo); an unknown pair raises EConvertError.

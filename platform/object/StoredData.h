@@ -23,25 +23,23 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QString>
 
 namespace printvane {
 
-namespace detail {
-
-QString WriteComponent(const TComponent& ARoot);
+// ARoot's stored form, the named components it owns nested in it.
+PRINTVANE_EXPORT QString WriteComponent(const TComponent& ARoot);
 
 // Reads the text into an existing root: the top block's class must be the
 // root's. Nested blocks are loaded into the root's owned component of that
 // name, or created (owned by the root) from the registered class. On an error
 // (EReadError naming the line and the property) the components created by this
 // read are destroyed.
-void ReadComponent(const QString& AText, TComponent& ARoot);
+PRINTVANE_EXPORT void ReadComponent(const QString& AText, TComponent& ARoot);
 
 // Creates the root from its registered class, owned by AOwner, and reads it.
-TComponentPtr<TComponent> CreateComponent(const QString& AText, TComponent* AOwner = nullptr);
-
-} // namespace detail
+PRINTVANE_EXPORT TComponentPtr<TComponent> CreateComponent(const QString& AText, TComponent* AOwner = nullptr);
 
 } // namespace printvane

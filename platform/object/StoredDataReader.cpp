@@ -538,31 +538,31 @@ private:
 
 } // namespace
 
+} // namespace detail
+
 void ReadComponent(const QString& AText, TComponent& ARoot)
 {
-    TTextReader reader(AText, ARoot);
+    detail::TTextReader reader(AText, ARoot);
     reader.Read();
 }
 
 TComponentPtr<TComponent> CreateComponent(const QString& AText, TComponent* AOwner)
 {
     // The class is the fourth word of the first line: "object Name: Class".
-    TLexer lexer(AText);
-    TToken t = lexer.Next();
-    if (t.Kind != TTok::Ident || (t.Text.compare(QLatin1String("object"), Qt::CaseInsensitive) != 0
+    detail::TLexer lexer(AText);
+    detail::TToken t = lexer.Next();
+    if (t.Kind != detail::TTok::Ident || (t.Text.compare(QLatin1String("object"), Qt::CaseInsensitive) != 0
                                   && t.Text.compare(QLatin1String("inherited"), Qt::CaseInsensitive) != 0))
         lexer.Fail(QStringLiteral("'object' expected"));
     lexer.Next();
     lexer.Next();
     t = lexer.Next();
-    const TClassInfo* info = t.Kind == TTok::Ident ? FindClass(t.Text) : nullptr;
+    const TClassInfo* info = t.Kind == detail::TTok::Ident ? FindClass(t.Text) : nullptr;
     if (!info || !info->Create)
         throw EReadError(QStringLiteral("Line %1: unknown class %2").arg(t.Line).arg(t.Text));
     TComponentPtr<TComponent> root(info->Create(AOwner));
     ReadComponent(AText, *root);
     return root;
 }
-
-} // namespace detail
 
 } // namespace printvane

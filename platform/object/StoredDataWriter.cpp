@@ -205,13 +205,13 @@ private:
 
 } // namespace
 
+} // namespace detail
+
 QString WriteComponent(const TComponent& ARoot)
 {
-    TTextWriter writer;
+    detail::TTextWriter writer;
     writer.WriteComponentBlock(ARoot, 0);
     return writer.Out;
 }
-
-} // namespace detail
 
 } // namespace printvane

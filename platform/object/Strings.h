@@ -3,6 +3,7 @@
 // back to Latin-1 for bytes that are not UTF-8) on load.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/object/Persistent.h"
 
 #include <QStringList>
@@ -11,7 +12,7 @@ class QIODevice;
 
 namespace printvane {
 
-class TStrings : public TPersistent {
+class PRINTVANE_EXPORT TStrings : public TPersistent {
 public:
     virtual int Count() const = 0;
     virtual QString Get(int AIndex) const = 0;
@@ -61,7 +62,7 @@ private:
 // changed: a large text is held once, not once more per line. A text whose
 // characters are all below U+0100 can be held as Latin-1 bytes (SetLatin1Text,
 // SetLatin1Spans), half the size; a line is made a string when asked for.
-class TStringList : public TStrings {
+class PRINTVANE_EXPORT TStringList : public TStrings {
 public:
     // A line as a stretch of the shared text.
     struct TSpan {
@@ -134,12 +135,12 @@ private:
 };
 
 // Splits text at CR LF, LF or CR; a final line break adds no empty line.
-QStringList SplitLines(const QString& AText);
+PRINTVANE_EXPORT QStringList SplitLines(const QString& AText);
 // The same lines as spans of AText; empty when AText passes 32-bit offsets.
-QList<TStringList::TSpan> SplitLineSpans(QStringView AText);
-QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1);
+PRINTVANE_EXPORT QList<TStringList::TSpan> SplitLineSpans(QStringView AText);
+PRINTVANE_EXPORT QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1);
 
 // Decodes bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
-QString DecodeText(const QByteArray& ABytes);
+PRINTVANE_EXPORT QString DecodeText(const QByteArray& ABytes);
 
 } // namespace printvane

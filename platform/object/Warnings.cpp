@@ -5,13 +5,13 @@
 
 namespace printvane {
 
-namespace detail {
-
-const QLoggingCategory& Category()
+const QLoggingCategory& WarningCategory()
 {
     static const QLoggingCategory category("printvane", QtWarningMsg);
     return category;
 }
+
+namespace detail {
 
 void WarnOnce(const QString& AMessage, size_t ASourceKey)
 {
@@ -24,7 +24,7 @@ void WarnOnce(const QString& AMessage, size_t ASourceKey)
     }
     QString line = AMessage;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    qCWarning(Category).noquote() << line;
+    qCWarning(WarningCategory).noquote() << line;
 }
 
 } // namespace detail

@@ -3,15 +3,17 @@
 // program shows or routes them as it does the toolkit's own.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
 namespace printvane {
 
-namespace detail {
-
 // The category every warning of the suite is given under.
-const QLoggingCategory& Category();
+PRINTVANE_EXPORT const QLoggingCategory& WarningCategory();
+
+namespace detail {
 
 // Says AMessage (one line) unless it was said before for the same input,
 // ASourceKey (a hash of the input's bytes, say).

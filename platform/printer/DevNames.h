@@ -4,6 +4,8 @@
 // the driver, device and port names as zero-terminated UTF-16LE strings.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,7 @@
 
 namespace printvane {
 
-struct TDevNames {
+struct PRINTVANE_EXPORT TDevNames {
     QString Driver;
     QString Device;
     QString Output;
@@ -21,10 +23,10 @@ struct TDevNames {
 // A zero-filled block of (device + driver + port lengths + 3) * 2 + 8 bytes:
 // driver at offset 4, then device, then port, each followed by its terminator;
 // the default flag is 0.
-QByteArray BuildDevNames(const QString& ADriver, const QString& ADevice, const QString& APort);
+PRINTVANE_EXPORT QByteArray BuildDevNames(const QString& ADriver, const QString& ADevice, const QString& APort);
 
 // Reads the three names at their offsets. A block shorter than its header, an
 // offset outside the block or a name without its terminator raises EPrinter.
-TDevNames ReadDevNames(const QByteArray& ABlock);
+PRINTVANE_EXPORT TDevNames ReadDevNames(const QByteArray& ABlock);
 
 } // namespace printvane

@@ -26,6 +26,8 @@
 // layout is refused with EPrinter; an empty block means "no device mode".
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,7 +41,7 @@ enum class TPaperSource : int {
     Cassette = 11, FormSource = 12, Custom = 14
 };
 
-struct TDeviceMode {
+struct PRINTVANE_EXPORT TDeviceMode {
     QString DeviceName;
     int PaperSize = 0;
     int PaperWidthTenthsMm = 0;
@@ -56,9 +58,9 @@ struct TDeviceMode {
     bool operator==(const TDeviceMode&) const = default;
 };
 
-QByteArray EncodeDeviceMode(const TDeviceMode& AMode);
+PRINTVANE_EXPORT QByteArray EncodeDeviceMode(const TDeviceMode& AMode);
 
 // Raises EPrinter for an empty or malformed block.
-TDeviceMode DecodeDeviceMode(const QByteArray& ABlock);
+PRINTVANE_EXPORT TDeviceMode DecodeDeviceMode(const QByteArray& ABlock);
 
 } // namespace printvane

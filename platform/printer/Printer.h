@@ -13,6 +13,7 @@
 // printer" state, reached when nothing is installed or by SetPrinterIndex(-1).
 #pragma once
 
+#include "platform/object/LibraryExport.h"
 #include "platform/printer/DeviceMode.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ enum class TDeviceCap {
     PhysicalHeight
 };
 
-struct TDeviceCaps {
+struct PRINTVANE_EXPORT TDeviceCaps {
     int LogPixelsX = 0;
     int LogPixelsY = 0;
     int HorzResPixels = 0;
@@ -53,7 +54,7 @@ struct TDeviceCaps {
     int PhysicalHeightPixels = 0;
 };
 
-class TPrinter {
+class PRINTVANE_EXPORT TPrinter {
 public:
     // Lists the installed printers and selects the system's default one (the
     // first listed when there is no default) with its default settings.
@@ -161,10 +162,10 @@ private:
 // here and lives until the application object is destroyed; one set with
 // SetCurrentPrinter stays owned by its creator, who must keep it alive while
 // it is current (a printer being destroyed stops being current by itself).
-TPrinter* CurrentPrinter();
+PRINTVANE_EXPORT TPrinter* CurrentPrinter();
 // Makes ANew the current printer (nullptr: the one created here) and returns
 // the previous current printer, nullptr when none was in use yet, so that
 // SetCurrentPrinter(previous) restores it.
-TPrinter* SetCurrentPrinter(TPrinter* ANew);
+PRINTVANE_EXPORT TPrinter* SetCurrentPrinter(TPrinter* ANew);
 
 } // namespace printvane

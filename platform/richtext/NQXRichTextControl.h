@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/graphics/NQXRect.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +31,7 @@ namespace printvane {
 class TCanvas;
 class TStrings;
 
-struct TFormatRange {
+struct PRINTVANE_EXPORT TFormatRange {
     TCanvas* Canvas = nullptr;       // drawn on when rendering
     TCanvas* TargetDevice = nullptr; // its resolution governs the layout; Canvas when null
     TNQXRect RectTwips;              // where the range goes; Bottom is set to what fitted
@@ -40,7 +41,7 @@ struct TFormatRange {
     bool Clipped = false;            // set: the first line or row alone was taller than the rectangle
 };
 
-class TNQXRichTextControl : public QObject {
+class PRINTVANE_EXPORT TNQXRichTextControl : public QObject {
     Q_OBJECT
 public:
     // Owned by AParent when one is given, as any QObject.

@@ -6,6 +6,8 @@
 // Malformed input never throws: the reader keeps what it could make sense of.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -13,7 +15,7 @@ class QTextDocument;
 
 namespace printvane {
 
-class TRtfReader {
+class PRINTVANE_EXPORT TRtfReader {
 public:
     // True when AData begins with "{\rtf".
     static bool IsRtf(QByteArrayView AData);

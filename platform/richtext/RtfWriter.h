@@ -4,13 +4,15 @@
 // images as PNG pictures, and characters outside the code page as \uN?.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QByteArray>
 
 class QTextDocument;
 
 namespace printvane {
 
-class TRtfWriter {
+class PRINTVANE_EXPORT TRtfWriter {
 public:
     // The RTF text, 8-bit, ending with the closing brace, CR and LF.
     static QByteArray Write(const QTextDocument& ADocument);

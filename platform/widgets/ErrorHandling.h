@@ -5,6 +5,8 @@
 // window keeps working.
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -19,10 +21,10 @@ namespace printvane {
 using TErrorReporter = std::function<void(const QString& AMessage)>;
 
 // Installs AReporter (an empty one restores the message box); returns the previous one.
-TErrorReporter SetErrorReporter(TErrorReporter AReporter);
+PRINTVANE_EXPORT TErrorReporter SetErrorReporter(TErrorReporter AReporter);
 // Reports the exception in flight; call only from inside a catch block.
-void ReportCurrentException() noexcept;
-void ReportError(const QString& AMessage) noexcept;
+PRINTVANE_EXPORT void ReportCurrentException() noexcept;
+PRINTVANE_EXPORT void ReportError(const QString& AMessage) noexcept;
 
 template <class F>
 void GuardedCall(F&& AFn) noexcept
@@ -35,7 +37,7 @@ void GuardedCall(F&& AFn) noexcept
 }
 
 // An application whose event dispatch reports what a handler let through.
-class TApplication : public QApplication {
+class PRINTVANE_EXPORT TApplication : public QApplication {
 public:
     TApplication(int& AArgc, char** AArgv);
     bool notify(QObject* AReceiver, QEvent* AEvent) override;

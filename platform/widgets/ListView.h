@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QTreeWidget>
 
 namespace printvane {
 
-class TListView : public QTreeWidget, public TComponent {
+class PRINTVANE_EXPORT TListView : public QTreeWidget, public TComponent {
     Q_OBJECT
 public:
     explicit TListView(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);

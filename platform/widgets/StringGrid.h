@@ -5,12 +5,13 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/LibraryExport.h"
 
 #include <QTableWidget>
 
 namespace printvane {
 
-class TStringGrid : public QTableWidget, public TComponent {
+class PRINTVANE_EXPORT TStringGrid : public QTableWidget, public TComponent {
     Q_OBJECT
 public:
     explicit TStringGrid(TComponent* AOwner = nullptr, QWidget* AParent = nullptr);

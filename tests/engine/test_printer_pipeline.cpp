@@ -277,9 +277,9 @@ TEST_F(PipelineOnCups, DemoTemplatesSurviveStorageAndPrintThreePages)
     Printer->SetTitle(testsupport::UniqueJobTitle("demo"));
 
     // Through the stored form and back into a fresh printer.
-    const QString stored = detail::WriteComponent(*Printer);
+    const QString stored = WriteComponent(*Printer);
     EXPECT_TRUE(stored.contains(QStringLiteral("Header.Template.StringsData = {"))) << stored.toStdString();
-    auto copy = detail::CreateComponent(stored);
+    auto copy = CreateComponent(stored);
     auto* printer = dynamic_cast<TNQXPrinter*>(copy.get());
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->Header().Template().ToStringList(), Printer->Header().Template().ToStringList());
@@ -329,11 +329,11 @@ TEST_F(OfflinePrinter, ZeroMarginsSurviveTheStoredForm)
                                         "  Margins.Left = 25.5\n"
                                         "  Margins.MarginsZero = '[top]'\n"
                                         "end\n");
-    detail::ReadComponent(text, Printer);
+    ReadComponent(text, Printer);
     EXPECT_EQ(Printer.Margins().MarginRect(), (TNQXDoubleRect{25.5, 0, 20, 20}));
     EXPECT_EQ(Printer.Title(), QStringLiteral("Stored"));
     EXPECT_FALSE(Printer.IsLoading());
-    const QString back = detail::WriteComponent(Printer);
+    const QString back = WriteComponent(Printer);
     EXPECT_TRUE(back.contains(QStringLiteral("  Margins.Left = 25.5\n")));
     EXPECT_TRUE(back.contains(QStringLiteral("  Margins.MarginsZero = '[top]'\n")));
     EXPECT_FALSE(back.contains(QStringLiteral("Margins.Right"))); // the default is not written

@@ -112,7 +112,7 @@ TEST_F(Templates, StoredAsTheControlsRtfBytes)
     EXPECT_TRUE(bytes.endsWith(QByteArray("}\r\n\0", 4)));
     // An empty template stores no "StringsData"; a visible one does.
     Printer.SetName(QStringLiteral("P"));
-    const QString text = detail::WriteComponent(Printer);
+    const QString text = WriteComponent(Printer);
     EXPECT_TRUE(text.contains(QStringLiteral("Header.Template.StringsData")));
     EXPECT_FALSE(text.contains(QStringLiteral("Footer.Template.StringsData")));
 }

@@ -53,9 +53,9 @@ TComponentPtr<TComponent> ReadForm(const QString& AText)
     static const QRegularExpression plainRoot(QStringLiteral("^\\s*(object|inherited)\\s+\\w+\\s*:\\s*TComponent\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
     if (!plainRoot.match(AText).hasMatch())
-        return detail::CreateComponent(AText);
+        return CreateComponent(AText);
     TComponentPtr<TComponent> root(new TComponent(nullptr));
-    detail::ReadComponent(AText, *root);
+    ReadComponent(AText, *root);
     return root;
 }
 
@@ -101,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         return 0;
     }
 
-    const QString written = detail::WriteComponent(*form);
+    const QString written = WriteComponent(*form);
     try {
         const TComponentPtr<TComponent> again = ReadForm(written);
-        const QString rewritten = detail::WriteComponent(*again);
+        const QString rewritten = WriteComponent(*again);
         if (rewritten != written)
             Fault("the stored form changes when read back", written + QStringLiteral("\n----\n") + rewritten);
     } catch (const Exception& e) {

@@ -42,7 +42,7 @@ TEST_F(ControlTasks, NewTaskHasDefaultMarginsAndStoresNone)
         EXPECT_EQ(f->MarginRight(), 3.0);
         EXPECT_EQ(f->MarginBottom(), 3.0);
     }
-    EXPECT_FALSE(detail::WriteComponent(task).contains(QStringLiteral("Margin")));
+    EXPECT_FALSE(WriteComponent(task).contains(QStringLiteral("Margin")));
 }
 
 TEST_F(ControlTasks, UnitsChangeConvertsTheEightMargins)
@@ -70,11 +70,11 @@ TEST_F(ControlTasks, MarginsAreValidatedAndZeroSurvivesStorage)
     task.CellFormat().SetMarginBottom(0);
     task.FixedCellFormat().LeftBorderPen().SetWidth(3);
     task.FixedCellFormat().LeftBorderPen().SetStyle(psDot);
-    const QString text = detail::WriteComponent(task);
+    const QString text = WriteComponent(task);
     EXPECT_TRUE(text.contains(QStringLiteral("  CellFormat.MarginsZero = '[bottom]'\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("CellFormat.MarginBottom")));
     TNQXStringGridPrintTask back(nullptr);
-    detail::ReadComponent(text, back);
+    ReadComponent(text, back);
     EXPECT_EQ(back.CellFormat().MarginBottom(), 0.0);
     EXPECT_EQ(back.CellFormat().MarginTop(), 3.0);
     EXPECT_EQ(back.FixedCellFormat().MarginBottom(), 3.0);
@@ -260,13 +260,13 @@ TEST_F(ControlTasks, StoredReferencesComeBack)
     task->SetGrid(grid);
     task->SetPrinter(printer);
     task->SetUnits(unInches);
-    const QString text = detail::WriteComponent(form);
+    const QString text = WriteComponent(form);
     EXPECT_TRUE(text.contains(QStringLiteral("    Grid = StringGrid1\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("    Printer = NQXPrinter1\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("    Units = unInches\n")));
 
     TComponent copy(nullptr);
-    detail::ReadComponent(text, copy);
+    ReadComponent(text, copy);
     auto* task2 = dynamic_cast<TNQXStringGridPrintTask*>(copy.FindComponent(QStringLiteral("NQXStringGridPrintTask1")));
     ASSERT_NE(task2, nullptr);
     EXPECT_EQ(task2->Grid(), copy.FindComponent(QStringLiteral("StringGrid1")));

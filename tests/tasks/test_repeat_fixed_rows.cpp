@@ -23,12 +23,12 @@ void ExpectStoredAndReadBack()
     TTask task(nullptr);
     task.SetName(QStringLiteral("Task"));
     EXPECT_FALSE(task.RepeatFixedRows());
-    EXPECT_FALSE(detail::WriteComponent(task).contains(QStringLiteral("RepeatFixedRows")));
+    EXPECT_FALSE(WriteComponent(task).contains(QStringLiteral("RepeatFixedRows")));
     task.SetRepeatFixedRows(true);
-    const QString text = detail::WriteComponent(task);
+    const QString text = WriteComponent(task);
     EXPECT_TRUE(text.contains(QStringLiteral("RepeatFixedRows"))) << text.toStdString();
     TTask back(nullptr);
-    detail::ReadComponent(text, back);
+    ReadComponent(text, back);
     EXPECT_TRUE(back.RepeatFixedRows());
 }
 

@@ -39,10 +39,10 @@ TEST(StringsTask, LinesAndOptionsAreCopiesAndStored)
     task.FormatOptions().Font().SetStyle({fsBold, fsUnderline});
     task.FormatOptions().Font().SetColor(QColor(0x12, 0x34, 0x56));
 
-    const QString text = detail::WriteComponent(task);
+    const QString text = WriteComponent(task);
     EXPECT_TRUE(text.contains(QStringLiteral("  FormatOptions.Font.Style = [fsBold, fsUnderline]\n"))) << text.toStdString();
     TNQXStringsPrintTask back(nullptr);
-    detail::ReadComponent(text, back);
+    ReadComponent(text, back);
     EXPECT_EQ(back.Lines().ToStringList(), lines.ToStringList());
     EXPECT_EQ(back.FormatOptions().Align(), laCenter);
     EXPECT_EQ(back.FormatOptions().TabSize(), 4);

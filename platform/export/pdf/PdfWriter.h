@@ -11,6 +11,8 @@
 // caller discards it (a QSaveFile does).
 #pragma once
 
+#include "platform/object/LibraryExport.h"
+
 #include <QDateTime>
 #include <QPointF>
 #include <QSizeF>
@@ -25,7 +27,7 @@ namespace printvane {
 class TMetafile;
 class TPdfWriterPrivate;
 
-class TPdfWriter {
+class PRINTVANE_EXPORT TPdfWriter {
 public:
     // With AWorkerThread, page streams are compressed and written on a thread
     // of their own while the caller records the next page; the file's bytes

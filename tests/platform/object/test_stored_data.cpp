@@ -167,7 +167,7 @@ TEST(StoredData, TreeIsWrittenReadableAndReadsBackEqual)
 {
     ASSERT_TRUE(kRegistered);
     const auto original = MakeTree();
-    const QString text = detail::WriteComponent(*original);
+    const QString text = WriteComponent(*original);
 
     // Readable: the shape of the text, each property on its own line.
     EXPECT_TRUE(text.startsWith(QStringLiteral("object Form1: TGadget\n")));
@@ -185,8 +185,8 @@ TEST(StoredData, TreeIsWrittenReadableAndReadsBackEqual)
 TEST(StoredData, RoundTripKeepsEveryKind)
 {
     const auto original = MakeTree();
-    const QString text = detail::WriteComponent(*original);
-    auto copy = detail::CreateComponent(text);
+    const QString text = WriteComponent(*original);
+    auto copy = CreateComponent(text);
     auto* root = dynamic_cast<TGadget*>(copy.get());
     ASSERT_NE(root, nullptr);
     auto* child = dynamic_cast<TGadget*>(root->FindComponent(QStringLiteral("Child1")));
@@ -210,17 +210,17 @@ TEST(StoredData, RoundTripKeepsEveryKind)
     EXPECT_EQ(root->LoadedCalls, 1);
     // Apart from that zero, the copy writes the same text.
     child->SetRatio(0.0);
-    EXPECT_EQ(detail::WriteComponent(*root), text);
+    EXPECT_EQ(WriteComponent(*root), text);
 }
 
 TEST(StoredData, ValuesEqualToTheirDefaultAreNotWritten)
 {
     TGadget g(nullptr);
     g.SetName(QStringLiteral("G"));
-    EXPECT_EQ(detail::WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = 1.5\nend\n"));
+    EXPECT_EQ(WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = 1.5\nend\n"));
     g.SetRatio(std::nan(""));
     g.SetCount(8);
-    EXPECT_EQ(detail::WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = NaN\n  Count = 8\nend\n"));
+    EXPECT_EQ(WriteComponent(g), QStringLiteral("object G: TGadget\n  Ratio = NaN\n  Count = 8\nend\n"));
 }
 
 TEST(StoredData, MalformedTextRaisesNamingLineAndPropertyAndLeaksNothing)
@@ -251,7 +251,7 @@ TEST(StoredData, MalformedTextRaisesNamingLineAndPropertyAndLeaksNothing)
     for (const Case& c : cases) {
         TGadget root(nullptr);
         try {
-            detail::ReadComponent(QString::fromUtf8(c.Text), root);
+            ReadComponent(QString::fromUtf8(c.Text), root);
             ADD_FAILURE() << c.Name << ": accepted";
         } catch (const EReadError& e) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Expected))) << c.Name << ": " << e.Message().toStdString();
@@ -267,7 +267,7 @@ TEST(StoredData, ReadingIntoAnExistingComponentReusesIt)
     root.SetName(QStringLiteral("F"));
     auto* existing = new TGadget(&root);
     existing->SetName(QStringLiteral("C"));
-    detail::ReadComponent(QStringLiteral("object F: TGadget\n  object C: TGadget\n    Count = 42\n"
+    ReadComponent(QStringLiteral("object F: TGadget\n  object C: TGadget\n    Count = 42\n"
                                               "    Title = 'a' +\n      'b'#9'c'\n  end\nend\n"),
                                root);
     EXPECT_EQ(root.ComponentCount(), 1);

@@ -61,7 +61,7 @@ TEST(StringGrid, StoredFormWithAHugeGridFailsAtItsLineAndLeavesNothing)
                                         "  end\n"
                                         "end\n");
     try {
-        detail::ReadComponent(text, form);
+        ReadComponent(text, form);
         FAIL() << "read";
     } catch (const EReadError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("StringGrid1.ColCount at line 4"))) << e.what();
