@@ -319,7 +319,9 @@ bool RefillableValue(const QString& AValue)
 // document read from it. Proven by reading the source with probe values in
 // the fields: the documents must differ from the template's in the fields'
 // characters alone, each field's in one format.
-struct TNQXPageTemplateBlock::TFieldFill {
+namespace detail {
+
+struct TFieldFill {
     quint64 Generation = 0;
     QStringList Names;
     bool Refillable = false;
@@ -337,7 +339,7 @@ struct TNQXPageTemplateBlock::TFieldFill {
     void Plan(const QString& ASource);
 };
 
-void TNQXPageTemplateBlock::TFieldFill::Plan(const QString& ASource)
+void TFieldFill::Plan(const QString& ASource)
 {
     Refillable = false;
     EmptyRefillable = false;
@@ -434,6 +436,8 @@ void TNQXPageTemplateBlock::TFieldFill::Plan(const QString& ASource)
     Refillable = true;
 }
 
+} // namespace detail
+
 // --- TNQXPageTemplateBlock --------------------------------------------------
 
 TNQXPageTemplateBlock::TNQXPageTemplateBlock(TNQXPrinterBase* APrinter)
@@ -445,7 +449,7 @@ TNQXPageTemplateBlock::TNQXPageTemplateBlock(TNQXPrinterBase* APrinter)
     FSaveRichEdit = std::make_unique<TNQXRichTextControl>();
     FRichEdit = std::make_unique<TNQXRichTextControl>();
     FTemplProxy = std::make_unique<TTemplStringsProxy>(*FSaveRichEdit);
-    FFill = std::make_unique<TFieldFill>();
+    FFill = std::make_unique<detail::TFieldFill>();
     // The working control is public: an edit made there is no longer what
     // the fields filled in.
     QObject::connect(&FRichEdit->Document(), &QTextDocument::contentsChanged, FRichEdit.get(),
@@ -623,7 +627,7 @@ void TNQXPageTemplateBlock::NoteFullLoad(const QByteArray& AFilled)
 
 bool TNQXPageTemplateBlock::RefillFields(const QByteArray& AFilled)
 {
-    TFieldFill& fill = *FFill;
+    detail::TFieldFill& fill = *FFill;
     if (!fill.Loaded || fill.Generation != FTemplateSourceGeneration)
         return false;
     if (FieldNames(*FVars) != fill.Names)

@@ -21,6 +21,9 @@ class TCanvas;
 class TNQXPrinterBase;
 class TNQXRichTextControl;
 struct TFormatRange;
+namespace detail {
+struct TFieldFill;
+}
 
 // The template's lines: every list operation goes to the saving control, so
 // reading gives the template's plain text and loading a stream loads rich
@@ -95,7 +98,6 @@ public:
     static const TClassInfo& StaticClassInfo();
 
 private:
-    struct TFieldFill;
     void ApplyVars();
     // Puts this page's values into the working control in place of the last
     // ones, where that is known to give what reading AFilled would.
@@ -125,7 +127,7 @@ private:
     mutable QFont FTemplateSourceFont;
     mutable bool FTemplateSourceKept = false;
     mutable quint64 FTemplateSourceGeneration = 0;
-    std::unique_ptr<TFieldFill> FFill;
+    std::unique_ptr<detail::TFieldFill> FFill;
 };
 
 // Text for a field value inside RTF source: backslashes and braces escaped,
