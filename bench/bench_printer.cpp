@@ -17,7 +17,7 @@ class TSixtyLines : public TNQXPrintRendererBase {
 public:
     void PreparePages(int, int, TCanvas&) override {}
     void FinalizePages() override {}
-    int GetPagesCount(TNQXPrintOperationRange) override { return 1; }
+    int GetPagesCount(TNQXPrintOperationRange) const override { return 1; }
     void DrawPage(TNQXPrintOperationRange, int, const QPoint& APoint, TCanvas& ACanvas) override
     {
         ACanvas.Font().SetName(QStringLiteral("Liberation Sans"));

@@ -107,7 +107,7 @@ public:
             MeasureColumns(ACanvas);
     }
     void FinalizePages() override {}
-    int GetPagesCount(TNQXPrintOperationRange) override { return 1; }
+    int GetPagesCount(TNQXPrintOperationRange) const override { return 1; }
 
     // With rows to measure: per column, the widest line, the widest word and
     // the widest letter (the header row in bold), in pixels, character by

@@ -8,7 +8,7 @@ TNQXRTFControl::TNQXRTFControl() : FControl(std::make_unique<TNQXRichTextControl
 
 TNQXRTFControl::~TNQXRTFControl() = default;
 
-TNQXRichTextControl* TNQXRTFControl::GetHandle()
+TNQXRichTextControl* TNQXRTFControl::GetHandle() const
 {
     return FControl.get();
 }
@@ -18,7 +18,7 @@ void TNQXRTFControl::LoadStrings(const TStrings& AStrings)
     FControl->LoadLines(AStrings);
 }
 
-int TNQXRTFControl::GetTextLength()
+int TNQXRTFControl::GetTextLength() const
 {
     return FControl->TextLength();
 }

@@ -20,11 +20,11 @@ class PRINTVANE_EXPORT INQXRTFControl {
 public:
     virtual ~INQXRTFControl() = default;
     // The control that answers format ranges; lives as long as this object.
-    virtual TNQXRichTextControl* GetHandle() = 0;
+    virtual TNQXRichTextControl* GetHandle() const = 0;
     // Loads rich-text source (or plain text) lines as the control's content.
     virtual void LoadStrings(const TStrings& AStrings) = 0;
     // The length in the positions the control's format ranges count.
-    virtual int GetTextLength() = 0;
+    virtual int GetTextLength() const = 0;
 };
 
 class PRINTVANE_EXPORT INQXCustomRTFDraw {
@@ -41,9 +41,9 @@ public:
     TNQXRTFControl();
     ~TNQXRTFControl() override;
 
-    TNQXRichTextControl* GetHandle() override;
+    TNQXRichTextControl* GetHandle() const override;
     void LoadStrings(const TStrings& AStrings) override;
-    int GetTextLength() override;
+    int GetTextLength() const override;
 
 private:
     std::unique_ptr<TNQXRichTextControl> FControl;

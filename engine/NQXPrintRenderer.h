@@ -21,7 +21,7 @@ public:
     // is on the printer's page metafile, for measuring only.
     virtual void PreparePages(int APageWidth, int APageHeight, TCanvas& ACanvas) = 0;
     virtual void FinalizePages() = 0;
-    virtual int GetPagesCount(TNQXPrintOperationRange ARange) = 0;
+    virtual int GetPagesCount(TNQXPrintOperationRange ARange) const = 0;
     // ANum: zero-based page within ARange; APoint: top-left of the content
     // area on ACanvas, in printer pixels.
     virtual void DrawPage(TNQXPrintOperationRange ARange, int ANum, const QPoint& APoint, TCanvas& ACanvas) = 0;

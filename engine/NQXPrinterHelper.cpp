@@ -20,7 +20,7 @@ void TPrinterHelper::SetMargins(const TNQXDoubleRect& AValue)
     FPrinter->Margins().SetMarginRect(AValue);
 }
 
-TNQXDoubleRect TPrinterHelper::GetMargins()
+TNQXDoubleRect TPrinterHelper::GetMargins() const
 {
     return FPrinter->Margins().MarginRect();
 }
@@ -35,7 +35,7 @@ void TPrinterHelper::RemoveListener(TNQXPrinterListener* ALst)
     FPrinter->RemoveListener(ALst);
 }
 
-TNQXPrinterBase* TPrinterHelper::GetPrinter()
+TNQXPrinterBase* TPrinterHelper::GetPrinter() const
 {
     return FPrinter;
 }
@@ -45,7 +45,7 @@ void TPrinterHelper::PrintPages(TNQXPrintOperationRange ARange, int AStart, int 
     FPrinter->PrintPages(ARange, AStart, ACount);
 }
 
-int TPrinterHelper::GetPagesCount(TNQXPrintOperationRange ARange)
+int TPrinterHelper::GetPagesCount(TNQXPrintOperationRange ARange) const
 {
     return FPrinter->GetPagesCount(ARange);
 }

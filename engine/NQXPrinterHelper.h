@@ -21,12 +21,12 @@ class PRINTVANE_EXPORT TNQXPrinterHelper {
 public:
     virtual ~TNQXPrinterHelper();
     virtual void SetMargins(const TNQXDoubleRect& AValue) = 0;
-    virtual TNQXDoubleRect GetMargins() = 0;
+    virtual TNQXDoubleRect GetMargins() const = 0;
     virtual void AddListener(TNQXPrinterListener* ALst) = 0;
     virtual void RemoveListener(TNQXPrinterListener* ALst) = 0;
-    virtual TNQXPrinterBase* GetPrinter() = 0;
+    virtual TNQXPrinterBase* GetPrinter() const = 0;
     virtual void PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount) = 0;
-    virtual int GetPagesCount(TNQXPrintOperationRange ARange) = 0;
+    virtual int GetPagesCount(TNQXPrintOperationRange ARange) const = 0;
     virtual void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect) = 0;
     virtual void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName) = 0;
     // The printer's setting dialogs; the result is dropped.
@@ -40,12 +40,12 @@ public:
     explicit TPrinterHelper(TNQXPrinter* APrinter); // asserts a printer
 
     void SetMargins(const TNQXDoubleRect& AValue) override;
-    TNQXDoubleRect GetMargins() override;
+    TNQXDoubleRect GetMargins() const override;
     void AddListener(TNQXPrinterListener* ALst) override;
     void RemoveListener(TNQXPrinterListener* ALst) override;
-    TNQXPrinterBase* GetPrinter() override;
+    TNQXPrinterBase* GetPrinter() const override;
     void PrintPages(TNQXPrintOperationRange ARange, int AStart, int ACount) override;
-    int GetPagesCount(TNQXPrintOperationRange ARange) override;
+    int GetPagesCount(TNQXPrintOperationRange ARange) const override;
     void DrawPage(TNQXPrintOperationRange ARange, int APage, TCanvas& ACanvas, const QRect& ARect) override;
     void SavePage(TNQXPrintOperationRange ARange, int APage, const QString& AFileName) override;
     void ExecPageSetupDlg() override;

@@ -28,7 +28,7 @@ void TRendererProxy::FinalizePages()
     FParent->FPagesPrepared = false;
 }
 
-int TRendererProxy::GetPagesCount(TNQXPrintOperationRange ARange)
+int TRendererProxy::GetPagesCount(TNQXPrintOperationRange ARange) const
 {
     return FParent->DoGetPagesCount(ARange);
 }

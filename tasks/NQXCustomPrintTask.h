@@ -25,7 +25,7 @@ public:
 
     void PreparePages(int APageWidth, int APageHeight, TCanvas& ACanvas) override;
     void FinalizePages() override;
-    int GetPagesCount(TNQXPrintOperationRange ARange) override;
+    int GetPagesCount(TNQXPrintOperationRange ARange) const override;
     void DrawPage(TNQXPrintOperationRange ARange, int ANum, const QPoint& APoint, TCanvas& ACanvas) override;
 
 protected:
@@ -64,7 +64,7 @@ protected:
     friend class TRendererProxy;
 
     virtual void DoPreparePages(int APageWidth, int APageHeight, TCanvas& ACanvas) = 0;
-    virtual int DoGetPagesCount(TNQXPrintOperationRange ARange) = 0;
+    virtual int DoGetPagesCount(TNQXPrintOperationRange ARange) const = 0;
     virtual void DoDrawPage(TNQXPrintOperationRange ARange, int ANum, const QPoint& APoint, TCanvas& ACanvas) = 0;
     virtual void DoFinalizePages() = 0;
     virtual void DoUnitsChanged(TNQXMeasureUnits AOldRealUnits, TNQXMeasureUnits ANewRealUnits);

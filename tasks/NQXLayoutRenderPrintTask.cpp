@@ -28,7 +28,7 @@ void TNQXLayoutRenderPrintTask::DoPreparePages(int APageWidth, int APageHeight, 
     FLayout->PreparePages(APageWidth, APageHeight, &ACanvas);
 }
 
-int TNQXLayoutRenderPrintTask::DoGetPagesCount(TNQXPrintOperationRange ARange)
+int TNQXLayoutRenderPrintTask::DoGetPagesCount(TNQXPrintOperationRange ARange) const
 {
     if (ARange == orSelection)
         return 0;

@@ -35,7 +35,7 @@ protected:
     virtual void CreateDocument() = 0;
 
     void DoPreparePages(int APageWidth, int APageHeight, TCanvas& ACanvas) override;
-    int DoGetPagesCount(TNQXPrintOperationRange ARange) override;
+    int DoGetPagesCount(TNQXPrintOperationRange ARange) const override;
     void DoDrawPage(TNQXPrintOperationRange ARange, int ANum, const QPoint& APoint, TCanvas& ACanvas) override;
     void DoFinalizePages() override;
 

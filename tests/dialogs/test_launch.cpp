@@ -45,7 +45,7 @@ public:
     }
     void PreparePages(int, int, TCanvas&) override {}
     void FinalizePages() override {}
-    int GetPagesCount(TNQXPrintOperationRange ARange) override { return ARange == orAll ? FPages : FSelected; }
+    int GetPagesCount(TNQXPrintOperationRange ARange) const override { return ARange == orAll ? FPages : FSelected; }
     void DrawPage(TNQXPrintOperationRange, int ANum, const QPoint& APoint, TCanvas& ACanvas) override
     {
         // Page n shows n black bars, a quarter inch square each, a quarter inch

@@ -31,7 +31,7 @@ public:
             throw std::runtime_error("layout failed");
     }
     void FinalizePages() override { Calls.push_back("FinalizePages"); }
-    int GetPagesCount(TNQXPrintOperationRange ARange) override { return ARange == orAll ? Pages : 1; }
+    int GetPagesCount(TNQXPrintOperationRange ARange) const override { return ARange == orAll ? Pages : 1; }
     // Ten lines of body text in the content area.
     void DrawPage(TNQXPrintOperationRange, int ANum, const QPoint& APoint, TCanvas& ACanvas) override
     {

@@ -26,15 +26,15 @@ public:
         Printer.UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
     }
     void SetMargins(const TNQXDoubleRect&) override {}
-    TNQXDoubleRect GetMargins() override { return {}; }
+    TNQXDoubleRect GetMargins() const override { return {}; }
     void AddListener(TNQXPrinterListener* ALst) override { Listeners.push_back(ALst); }
     void RemoveListener(TNQXPrinterListener* ALst) override
     {
         Listeners.erase(std::remove(Listeners.begin(), Listeners.end(), ALst), Listeners.end());
     }
-    TNQXPrinterBase* GetPrinter() override { return &Printer; }
+    TNQXPrinterBase* GetPrinter() const override { return &Printer; }
     void PrintPages(TNQXPrintOperationRange, int, int) override {}
-    int GetPagesCount(TNQXPrintOperationRange) override { return Pages; }
+    int GetPagesCount(TNQXPrintOperationRange) const override { return Pages; }
     void DrawPage(TNQXPrintOperationRange, int APage, TCanvas& ACanvas, const QRect& ARect) override
     {
         Drawn.push_back(APage);
@@ -60,7 +60,9 @@ public:
         int Page;
         QString FileName;
     };
-    TNQXPrinter Printer{nullptr};
+    // The printer the helper serves; handed out by the const query as the real
+    // helper hands out its owner.
+    mutable TNQXPrinter Printer{nullptr};
     int Pages;
     std::vector<TNQXPrinterListener*> Listeners;
     std::vector<int> Drawn;

@@ -38,7 +38,7 @@ class TThreePages : public TNQXPrintRendererBase {
 public:
     void PreparePages(int, int, TCanvas&) override {}
     void FinalizePages() override {}
-    int GetPagesCount(TNQXPrintOperationRange) override { return 3; }
+    int GetPagesCount(TNQXPrintOperationRange) const override { return 3; }
     void DrawPage(TNQXPrintOperationRange, int ANum, const QPoint& APoint, TCanvas& ACanvas) override
     {
         ACanvas.Font().SetName(QStringLiteral("Liberation Sans"));

@@ -39,7 +39,7 @@ public:
     }
     void PreparePages(int, int, TCanvas&) override {}
     void FinalizePages() override {}
-    int GetPagesCount(TNQXPrintOperationRange) override { return FPages; }
+    int GetPagesCount(TNQXPrintOperationRange) const override { return FPages; }
     void DrawPage(TNQXPrintOperationRange, int APage, const QPoint& APoint, TCanvas& ACanvas) override
     {
         ACanvas.Font().SetName(QStringLiteral("DejaVu Sans"));

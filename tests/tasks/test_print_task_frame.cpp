@@ -40,7 +40,7 @@ protected:
         if (FailPrepare)
             throw std::runtime_error("cannot build");
     }
-    int DoGetPagesCount(TNQXPrintOperationRange ARange) override { return ARange == orAll ? Pages : 0; }
+    int DoGetPagesCount(TNQXPrintOperationRange ARange) const override { return ARange == orAll ? Pages : 0; }
     void DoDrawPage(TNQXPrintOperationRange, int, const QPoint&, TCanvas&) override { Calls.push_back("DoDrawPage"); }
     void DoFinalizePages() override { Calls.push_back("DoFinalizePages"); }
     void DoUnitsChanged(TNQXMeasureUnits AOld, TNQXMeasureUnits ANew) override
