@@ -13,7 +13,7 @@
 
 namespace printvane {
 
-void TNQXTextBlockRenderer::LayOut()
+TNQXTextBlockRenderer::TPreparedBlock TNQXTextBlockRenderer::PrepareBlock()
 {
     auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
     if (!block)
@@ -25,15 +25,22 @@ void TNQXTextBlockRenderer::LayOut()
     SetTabSize(format.TabSize());
     canvas->SetFont(format.Font());
     const TNQXMargins& margins = ContentMargins();
-    const int firstHeight = PageHeight() - block->Top() - margins.Top() - margins.Bottom();
-    const int nextHeight = PageHeight() - margins.Top() - margins.Bottom();
+    return {*block, *canvas, PageHeight() - block->Top() - margins.Top() - margins.Bottom(),
+            PageHeight() - margins.Top() - margins.Bottom()};
+}
+
+void TNQXTextBlockRenderer::LayOut()
+{
+    const TPreparedBlock prepared = PrepareBlock();
+    TNQXTextBlock* block = &prepared.Block;
+    const TNQXMargins& margins = ContentMargins();
 
     TNQXRtfChunksArray chunks;
     // Plain text: the parts' lines, as stretches of the block's text where it
     // holds one (TStringList shares it), so the text is held once.
     std::vector<std::unique_ptr<TNQXTextBlock>> parts;
     if (block->IsRTF()) {
-        chunks = MeasureRichText(*block, block->Width(), firstHeight, nextHeight);
+        chunks = MeasureRichText(*block, block->Width(), prepared.FirstHeightPixels, prepared.NextHeightPixels);
         if (chunks.empty())
             chunks.push_back({});
         for (const TNQXRtfChunk& chunk : chunks) {
@@ -78,18 +85,12 @@ void TNQXTextBlockRenderer::LayOut()
 
 void TNQXTextBlockRenderer::SplitPlainText(const std::function<void(TStringList&, int)>& AOnPart)
 {
-    auto* block = dynamic_cast<TNQXTextBlock*>(DocElement());
-    if (!block)
-        RaiseNQXError(TNQXText::RendererUnsupportedElement);
-    TCanvas* canvas = PageCanvas();
-    NQX_ASSERT(canvas, "NQXDocElementRenderer");
-
+    const TPreparedBlock prepared = PrepareBlock();
+    TNQXTextBlock* block = &prepared.Block;
+    TCanvas* canvas = &prepared.Canvas;
     const TNQXTextAreaSettings& format = std::as_const(*block).TextFormat();
-    SetTabSize(format.TabSize());
-    canvas->SetFont(format.Font());
-    const TNQXMargins& margins = ContentMargins();
-    const int firstHeight = PageHeight() - block->Top() - margins.Top() - margins.Bottom();
-    const int nextHeight = PageHeight() - margins.Top() - margins.Bottom();
+    const int firstHeight = prepared.FirstHeightPixels;
+    const int nextHeight = prepared.NextHeightPixels;
 
     TNQXLineBreakSettings settings;
     settings.WidthPixels = block->Width();

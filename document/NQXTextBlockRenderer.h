@@ -49,6 +49,16 @@ public:
                                        int ANextHeightPixels) const;
 
 private:
+    // The block DocElement holds, its font set on the page canvas, and the
+    // heights its parts have on the first page and on the others.
+    struct TPreparedBlock {
+        TNQXTextBlock& Block;
+        TCanvas& Canvas;
+        int FirstHeightPixels;
+        int NextHeightPixels;
+    };
+    TPreparedBlock PrepareBlock();
+
     // A character's width in the font on the canvas, measured once per font:
     // a table's cells are laid out one after the other by one renderer.
     int CharWidth(TCanvas& ACanvas, QChar AChar);
