@@ -5,6 +5,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/object/Strings.h"
+#include "platform/object/Warnings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -186,6 +187,8 @@ void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels
             FDocument.markContentsDirty(0, FDocument.characterCount());
     }
     layout->documentSize(); // completes the layout
+    if (!followed)
+        ReportTablesPastTheWidth(AWidthPixels);
     BuildUnits();
     FLayoutValid = true;
     FLayoutFollowsEdits = true;
@@ -215,6 +218,23 @@ void TNQXRichTextControl::FitTablesToWidth(double AWidth96)
         format.setColumnWidthConstraints(widths);
         table->setFormat(format);
     }
+}
+
+void TNQXRichTextControl::ReportTablesPastTheWidth(int AWidthPixels) const
+{
+    QAbstractTextDocumentLayout* layout = FDocument.documentLayout();
+    int past = 0;
+    for (QTextFrame* frame : FDocument.rootFrame()->childFrames())
+        if (qobject_cast<QTextTable*>(frame) && layout->frameBoundingRect(frame).right() > AWidthPixels + 0.5)
+            ++past;
+    if (past == 0)
+        return;
+    detail::WarnOnce(past == 1 ? QStringLiteral("rich text: 1 table wider than the page even with its columns a letter wide, "
+                                                "cut at the page's right edge")
+                               : QStringLiteral("rich text: %1 tables wider than the page even with their columns a letter "
+                                                "wide, cut at the page's right edge")
+                                     .arg(past),
+                     qHash(FDocument.toPlainText()));
 }
 
 // Cuts the laid-out document into the pieces a range may end between: the

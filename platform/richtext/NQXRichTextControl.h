@@ -93,6 +93,9 @@ private:
     void ContentChanged();
     void EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels);
     void FitTablesToWidth(double AWidth96);
+    // Says once per document when a table still runs past the width: its
+    // columns cannot shrink below a letter, and what is past the edge is cut.
+    void ReportTablesPastTheWidth(int AWidthPixels) const;
     void BuildUnits();
     void AppendRowBands(const TUnit& ARow, std::vector<TUnit>& AUnits) const;
     int UnitAt(int APosition) const;

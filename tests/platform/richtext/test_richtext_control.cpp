@@ -341,6 +341,34 @@ TEST(RichTextControl, TableRowsAreNotSplit)
     }
 }
 
+// A table whose columns, shared out, would be narrower than a letter runs
+// past the page: said once for the document; tables that fit say nothing.
+TEST(RichTextControl, TableWiderThanThePageIsSaidOnce)
+{
+    const auto table = [](int AColumns) {
+        QByteArray rtf = "{\\rtf1\\ansi\\trowd";
+        for (int c = 1; c <= AColumns; ++c)
+            rtf += "\\cellx" + QByteArray::number(c * 100);
+        rtf += ' ';
+        for (int c = 0; c < AColumns; ++c)
+            rtf += "\\intbl c" + QByteArray::number(c) + "\\cell ";
+        return rtf + "\\row}";
+    };
+    TImageCanvas device(QSize(8, 8), 300);
+    const auto warnings = [&](const QByteArray& ARtf) {
+        TNQXRichTextControl control;
+        control.LoadFromBytes(ARtf);
+        return testsupport::WarningsOf([&] { Page(control, device.Canvas(), 9000, 14000); });
+    };
+    const QStringList first = warnings(table(300));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0], QStringLiteral("rich text: 1 table wider than the page even with its columns a letter wide, "
+                                       "cut at the page's right edge"));
+    EXPECT_TRUE(warnings(table(300)).isEmpty());
+    EXPECT_TRUE(warnings(table(20)).isEmpty()); // 20 columns share the width
+    EXPECT_TRUE(warnings(ReadFixture(QStringLiteral("table.rtf"))).isEmpty());
+}
+
 TEST(RichTextControl, HostInterface)
 {
     TNQXStandardRTFDraw factory;
