@@ -1,5 +1,7 @@
 #include "document/NQXDocModel.h"
 
+#include "document/NQXSharedFormat_p.h"
+
 #include "foundation/NQXMargins.h"
 #include "foundation/NQXPrintConst.h"
 
@@ -34,21 +36,12 @@ TNQXTextBlock::~TNQXTextBlock() = default;
 
 const TNQXTextAreaSettings& TNQXTextBlock::TextFormat() const
 {
-    static const TNQXTextAreaSettings fresh;
-    return FTextFormat ? *FTextFormat : fresh;
+    return detail::SharedOrDefault(FTextFormat);
 }
 
 TNQXTextAreaSettings& TNQXTextBlock::TextFormat()
 {
-    if (!FTextFormat) {
-        FTextFormat = std::make_shared<TNQXTextAreaSettings>();
-    } else if (FTextFormat.use_count() > 1) {
-        auto own = std::make_shared<TNQXTextAreaSettings>();
-        own->Assign(FTextFormat.get());
-        own->SetIsRTF(FTextFormat->IsRTF()); // which Assign leaves alone
-        FTextFormat = std::move(own);
-    }
-    return *FTextFormat;
+    return detail::OwnFormat(FTextFormat, [](TNQXTextAreaSettings& AFormat) -> TNQXTextAreaSettings& { return AFormat; });
 }
 
 void TNQXTextBlock::SetTextFormat(const TNQXTextAreaSettings& AValue)

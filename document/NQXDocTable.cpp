@@ -1,5 +1,7 @@
 #include "document/NQXDocTable.h"
 
+#include "document/NQXSharedFormat_p.h"
+
 #include "platform/object/ClassInfo.h"
 #include "platform/graphics/PenBrush.h"
 
@@ -125,21 +127,12 @@ void TNQXTableCell::LinesInto(TStringList& AOut) const
 
 const TNQXTableCellFormat& TNQXTableCell::CellFormat() const
 {
-    static const TNQXTableCellFormat fresh;
-    return FCellFormat ? *FCellFormat : fresh;
+    return detail::SharedOrDefault(FCellFormat);
 }
 
 TNQXTableCellFormat& TNQXTableCell::CellFormat()
 {
-    if (!FCellFormat) {
-        FCellFormat = std::make_shared<TNQXTableCellFormat>();
-    } else if (FCellFormat.use_count() > 1) {
-        auto own = std::make_shared<TNQXTableCellFormat>();
-        own->Assign(FCellFormat.get());
-        own->TextFormat().SetIsRTF(FCellFormat->TextFormat().IsRTF()); // which Assign leaves alone
-        FCellFormat = std::move(own);
-    }
-    return *FCellFormat;
+    return detail::OwnFormat(FCellFormat, [](TNQXTableCellFormat& AFormat) -> TNQXTextAreaSettings& { return AFormat.TextFormat(); });
 }
 
 TNQXDocTable::TNQXDocTable() : FDefaultCellFormat(std::make_unique<TNQXTableCellFormat>())
