@@ -112,13 +112,11 @@ const TNQXTextBlock& TNQXTableRenderer::RichPart(const TNQXCellPart& APart) cons
 int TNQXTableRenderer::KeepLines(const TStringList& ALines)
 {
     const int first = int(FLines.size());
-    // Spans are kept only where they lie in the shared text; a list held
-    // any other way gives its lines one by one.
+    // Spans are kept only over a shared UTF-16 text (the list checked them
+    // against it when it took them); a list held any other way gives its
+    // lines one by one.
     const QString& shared = ALines.SharedText();
-    bool spans = ALines.HoldsSpans();
-    for (const TStringList::TSpan& span : ALines.Spans())
-        spans = spans && span.Start >= 0 && span.Length >= 0 && qsizetype(span.Start) + span.Length <= shared.size();
-    if (spans) {
+    if (ALines.HoldsSpans() && !ALines.HoldsLatin1()) {
         if (FTexts.empty() || !FTexts.back().isSharedWith(shared))
             FTexts.push_back(shared);
         const int text = int(FTexts.size()) - 1;

@@ -64,6 +64,17 @@ QList<TStringList::TSpan> SplitSpans(const TChar* AText, qsizetype ALength)
     return spans;
 }
 
+// Spans a list may keep over a text of ASize units: 32-bit offsets inside it.
+bool SpansFit(const QList<TStringList::TSpan>& ASpans, qsizetype ASize)
+{
+    if (ASize > std::numeric_limits<qint32>::max())
+        return false;
+    for (const TStringList::TSpan& span : ASpans)
+        if (span.Start < 0 || span.Length < 0 || qsizetype(span.Start) + span.Length > ASize)
+            return false;
+    return true;
+}
+
 } // namespace
 
 QList<TStringList::TSpan> SplitLineSpans(QStringView AText)
@@ -347,9 +358,7 @@ void TStringList::SetText(const QString& AText)
 
 void TStringList::SetSpans(const QString& AText, QList<TSpan> ASpans)
 {
-    bool fits = AText.size() <= std::numeric_limits<qint32>::max();
-    for (const TSpan& span : ASpans)
-        fits = fits && span.Start >= 0 && span.Length >= 0 && qsizetype(span.Start) + span.Length <= AText.size();
+    const bool fits = SpansFit(ASpans, AText.size());
     BeginUpdate();
     FList.clear();
     ClearShared();
@@ -379,9 +388,7 @@ void TStringList::SetLatin1Text(const QByteArray& ALatin1)
 
 void TStringList::SetLatin1Spans(const QByteArray& ALatin1, QList<TSpan> ASpans)
 {
-    bool fits = ALatin1.size() <= std::numeric_limits<qint32>::max();
-    for (const TSpan& span : ASpans)
-        fits = fits && span.Start >= 0 && span.Length >= 0 && qsizetype(span.Start) + span.Length <= ALatin1.size();
+    const bool fits = SpansFit(ASpans, ALatin1.size());
     BeginUpdate();
     FList.clear();
     ClearShared();
