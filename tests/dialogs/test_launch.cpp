@@ -2,6 +2,7 @@
 // and the preview's toolbar reaching all three dialogs.
 #include "DialogTestSupport.h"
 
+#include "../support/PrinterOnCups.h"
 #include "../support/TestSupport.h"
 #include "dialogs/NQXPrintPageDialog.h"
 #include "engine/NQXPageMargins.h"
@@ -61,7 +62,8 @@ private:
     int FSelected;
 };
 
-struct Launch : ::testing::Test {
+// On the CUPS queue when ./run started one, else on the file device.
+struct Launch : testsupport::PrinterFixture {
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -73,14 +75,6 @@ struct Launch : ::testing::Test {
         Printer->UpdatePrinterInfo(ChangeKinds({pcPrintableArea, pcPrinterSettings}));
         ASSERT_TRUE(Printer->IsSysPrinterValid());
     }
-    void TearDown() override
-    {
-        if (Printer && Printer->PagesPrepared())
-            Printer->FinalizePages();
-        Printer.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-    std::unique_ptr<TNQXPrinter> Printer;
     bool Cups = false;
     TNumberedPages FivePages{5, 0}; // outlives the prepared pages
 };

@@ -1,5 +1,5 @@
-// A suite printer on the CUPS PDF queue, with British English number formats;
-// the test is skipped when ./run started no CUPS printer.
+// Test fixtures around a suite printer: the tear-down they share, and one on
+// the CUPS PDF queue, skipped when ./run started no CUPS printer.
 #pragma once
 
 #include "engine/NQXPrinter.h"
@@ -12,7 +12,21 @@
 
 namespace testsupport {
 
-struct PrinterOnCups : ::testing::Test {
+// A suite printer made by the derived fixture's SetUp, with British English
+// number formats set there too; both undone here, prepared pages released.
+struct PrinterFixture : ::testing::Test {
+    void TearDown() override
+    {
+        if (Printer && Printer->PagesPrepared())
+            Printer->FinalizePages();
+        Printer.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    std::unique_ptr<printvane::TNQXPrinter> Printer;
+};
+
+struct PrinterOnCups : PrinterFixture {
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("PRINTVANE_CUPS_PRINTER"))
@@ -21,17 +35,8 @@ struct PrinterOnCups : ::testing::Test {
         Printer = std::make_unique<printvane::TNQXPrinter>(nullptr);
         ASSERT_TRUE(Printer->IsSysPrinterValid());
     }
-    void TearDown() override
-    {
-        if (Printer && Printer->PagesPrepared())
-            Printer->FinalizePages();
-        Printer.reset();
-        QLocale::setDefault(QLocale::c());
-    }
     // Derived fixtures set up their own parts only when this returns true.
     bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
-
-    std::unique_ptr<printvane::TNQXPrinter> Printer;
 };
 
 } // namespace testsupport
