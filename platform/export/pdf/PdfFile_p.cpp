@@ -2,6 +2,8 @@
 
 #include "platform/object/Exception.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,10 +15,10 @@ namespace detail {
 
 namespace {
 
-// Measured on 3,600 pages of text: level 3 writes 8 % more than the default
-// level 6 in 10 % less time of the whole run; level 1 gains little more
-// and writes 15 % more.
-constexpr int kCompressionLevel = 3;
+// Measured on the 3,600 pages of a 10 MB text (31 MB of page content):
+// level 2 compresses it in 0.16 s to 6.09 MB, where zlib's own level 3
+// took 0.38 s for 6.13 MB; level 1 saves 0.05 s more and writes 5 % more.
+constexpr int kCompressionLevel = 2;
 
 } // namespace
 
@@ -237,11 +239,7 @@ void TPdfFile::Perform(const TWrite& AWrite)
         Put(QByteArray("\nendobj\n"));
         return;
     }
-    QByteArray data;
-    if (AWrite.Compress && !AWrite.Data.isEmpty()) {
-        data = qCompress(AWrite.Data, kCompressionLevel);
-        data.remove(0, 4); // qCompress's own length prefix; the rest is a zlib stream
-    }
+    const QByteArray data = AWrite.Compress ? Compressed(AWrite.Data) : QByteArray();
     const bool compressed = !data.isEmpty();
     const QByteArray& body = compressed ? data : AWrite.Data;
     head.append("<<");
@@ -254,6 +252,29 @@ void TPdfFile::Perform(const TWrite& AWrite)
     Put(head);
     Put(body);
     Put(QByteArray("\nendstream\nendobj\n"));
+}
+
+void TPdfFile::TCompressorDeleter::operator()(libdeflate_compressor* ACompressor) const
+{
+    libdeflate_free_compressor(ACompressor);
+}
+
+QByteArray TPdfFile::Compressed(const QByteArray& AData)
+{
+    if (AData.isEmpty())
+        return {};
+    if (!FCompressor) {
+        FCompressor.reset(libdeflate_alloc_compressor(kCompressionLevel));
+        if (!FCompressor)
+            throw std::bad_alloc();
+    }
+    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(FCompressor.get(), size_t(AData.size()))), Qt::Uninitialized);
+    const size_t written = libdeflate_zlib_compress(FCompressor.get(), AData.constData(), size_t(AData.size()),
+                                                    out.data(), size_t(out.size()));
+    if (written == 0)
+        return {}; // cannot happen with the bound's room; stored as it is then
+    out.truncate(qsizetype(written));
+    return out;
 }
 
 void TPdfFile::Claim(int AId)

@@ -10,9 +10,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+struct libdeflate_compressor;
 
 namespace printvane {
 
@@ -80,6 +83,12 @@ private:
     void WorkerLoop();
     void Put(const QByteArray& ABytes);
     void Fail(const QString& AReason);
+    // AData as a zlib stream; empty when it cannot be compressed.
+    QByteArray Compressed(const QByteArray& AData);
+
+    struct TCompressorDeleter {
+        void operator()(libdeflate_compressor* ACompressor) const;
+    };
 
     QIODevice& FDevice;
     int FReserved = 0;
@@ -87,6 +96,7 @@ private:
     // Touched by whoever performs the writes: the worker while it runs.
     std::vector<qint64> FOffsets; // index = object number - 1; -1 until written
     qint64 FPosition = 0;
+    std::unique_ptr<libdeflate_compressor, TCompressorDeleter> FCompressor;
     std::atomic<bool> FFailed = false;
     QString FError;
 
