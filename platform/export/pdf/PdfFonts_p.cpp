@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -47,6 +48,30 @@ struct TPdfFontEntry {
         if (counted)
             Seen[AGlyph] = true;
     }
+    // The face's glyph for a character that needs no shaping (0: missing).
+    // Plain text asks for the same few characters thousands of times.
+    quint32 SimpleGlyph(QChar AChar)
+    {
+        const ushort u = AChar.unicode();
+        if (u < LatinGlyphs.size() && LatinGlyphs[u] != kUnknownGlyph)
+            return LatinGlyphs[u];
+        quint32 glyph = 0;
+        int count = 1;
+        if (!Raw.glyphIndexesForChars(&AChar, 1, &glyph, &count) || count != 1)
+            glyph = 0;
+        if (u < LatinGlyphs.size())
+            LatinGlyphs[u] = glyph;
+        return glyph;
+    }
+    static constexpr quint32 kUnknownGlyph = ~0u;
+    std::array<quint32, 256> LatinGlyphs = MakeUnknownGlyphs();
+    static std::array<quint32, 256> MakeUnknownGlyphs()
+    {
+        std::array<quint32, 256> glyphs;
+        glyphs.fill(kUnknownGlyph);
+        return glyphs;
+    }
+
     // Uses AGlyph for AText; true when the map back to Unicode then says
     // AText for it (a glyph has one entry there, whatever its contexts).
     bool Says(quint32 AGlyph, QStringView AText)
@@ -138,28 +163,45 @@ void AppendHex4(QByteArray& AOut, quint32 AValue)
 }
 
 // Glyph ids as a literal string: two bytes each, the string's own
-// delimiters escaped and line ends kept from being read as one.
-void AppendGlyphCode(QByteArray& AOut, quint32 AGlyph)
-{
-    const auto plain = [](char AByte) {
-        return AByte != '(' && AByte != ')' && AByte != '\\' && AByte != '\r' && AByte != '\n';
-    };
-    const char code[2] = {char((AGlyph >> 8) & 0xff), char(AGlyph & 0xff)};
-    if (plain(code[0]) && plain(code[1])) {
-        AOut.append(code, 2); // the common case, one append a glyph
-        return;
-    }
-    for (const char c : code) {
-        switch (c) {
-        case '(': AOut.append("\\("); break;
-        case ')': AOut.append("\\)"); break;
-        case '\\': AOut.append("\\\\"); break;
-        case '\r': AOut.append("\\r"); break;
-        case '\n': AOut.append("\\n"); break;
-        default: AOut.append(c);
+// delimiters escaped and line ends kept from being read as one. Collected
+// and appended in pieces: a page holds thousands of glyphs.
+class TGlyphCodes {
+public:
+    explicit TGlyphCodes(QByteArray& AOut) : FOut(AOut) {}
+    void Add(quint32 AGlyph)
+    {
+        if (FSize > int(sizeof FBytes) - 4)
+            Flush();
+        for (const char c : {char((AGlyph >> 8) & 0xff), char(AGlyph & 0xff)}) {
+            switch (c) {
+            case '(': Put('\\', '('); break;
+            case ')': Put('\\', ')'); break;
+            case '\\': Put('\\', '\\'); break;
+            case '\r': Put('\\', 'r'); break;
+            case '\n': Put('\\', 'n'); break;
+            default: FBytes[FSize++] = c;
+            }
         }
     }
-}
+    // Before anything else is appended, and at the end.
+    void Flush()
+    {
+        if (FSize == 0)
+            return;
+        FOut.append(FBytes, FSize);
+        FSize = 0;
+    }
+
+private:
+    void Put(char AFirst, char ASecond)
+    {
+        FBytes[FSize++] = AFirst;
+        FBytes[FSize++] = ASecond;
+    }
+    QByteArray& FOut;
+    char FBytes[512];
+    int FSize = 0;
+};
 
 // Six capitals from the subset's content: the same face and glyphs give the
 // same tag in every run, different subsets different tags.
@@ -271,17 +313,16 @@ bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TPdfFon
 {
     const QString& text = AText.Text;
     const int n = static_cast<int>(text.size());
-    for (QChar c : text)
-        if (!MfIsSimpleChar(c))
-            return false;
     FGlyphs.resize(size_t(n));
-    int count = n;
-    if (!AEntry.Raw.glyphIndexesForChars(text.constData(), n, FGlyphs.data(), &count) || count != n)
-        return false;
     const auto widthCount = static_cast<quint32>(AEntry.WidthsThousandths.size());
-    for (int i = 0; i < n; ++i)
-        if (FGlyphs[size_t(i)] == 0 || FGlyphs[size_t(i)] >= widthCount)
+    for (int i = 0; i < n; ++i) {
+        if (!MfIsSimpleChar(text[i]))
+            return false;
+        const quint32 glyph = AEntry.SimpleGlyph(text[i]);
+        if (glyph == 0 || glyph >= widthCount)
             return false; // missing from this face: the layout finds a fallback
+        FGlyphs[size_t(i)] = glyph;
+    }
     const double size = AText.PixelSize;
     FPositions.resize(size_t(n));
     double x = 0;
@@ -639,7 +680,8 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double
     AppendNumber(AContent, ASize);
     AContent.append(ASynthesis.Bold ? " Tf 2 Tr\n" : " Tf\n");
     const QByteArray matrix = ASynthesis.Italic ? QByteArray("1 0 ") + QByteArray::number(kSlant) + " -1 "
-                                                : QByteArray("1 0 0 -1 ");
+                                                : QByteArrayLiteral("1 0 0 -1 ");
+    TGlyphCodes codes(AContent);
     bool open = false;
     double penX = 0;   // where the reader's pen is, relative to AOrigin
     double lineY = 0;  // the baseline offset of the current text matrix
@@ -648,12 +690,14 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double
         const QPointF at = APositions[i];
         if (ASpans && ASpans[i].Open >= 0) {
             // What the map back to Unicode cannot say for these glyphs.
+            codes.Flush();
             if (open)
                 AContent.append(")]TJ\n");
             open = false;
             AContent.append("/Span<</ActualText ").append(TextString(FSpanTexts[size_t(ASpans[i].Open)])).append(">>BDC\n");
         }
         if (!open || std::fabs(at.y() - lineY) > 0.0005) {
+            codes.Flush();
             if (open)
                 AContent.append(")]TJ\n");
             AContent.append(matrix);
@@ -668,19 +712,22 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double
             // Thousandths of the font size the reader moves the pen back by.
             const double shift = (penX - at.x()) * 1000.0 / ASize;
             if (std::fabs(shift) >= 0.05) {
+                codes.Flush();
                 AContent.append(')');
                 AppendNumber(AContent, shift);
                 AContent.append('(');
                 penX -= std::nearbyint(shift * 1000.0) / 1000.0 * ASize / 1000.0;
             }
         }
-        AppendGlyphCode(AContent, glyph);
+        codes.Add(glyph);
         penX += (glyph < widthCount ? AEntry.WidthsThousandths[glyph] : 0.0) * ASize / 1000.0;
         if (ASpans && ASpans[i].Close) {
+            codes.Flush();
             AContent.append(")]TJ\nEMC\n");
             open = false;
         }
     }
+    codes.Flush();
     if (open)
         AContent.append(")]TJ\n");
     AContent.append("ET\n");
