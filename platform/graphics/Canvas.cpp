@@ -87,9 +87,19 @@ bool TCanvas::RecordSimpleText(TCanvasTextRecorder& ARecorder, const QPointF& AB
     const QFont& font = FPainter.font();
     if (font.underline() || font.strikeOut() || font.overline())
         return false;
-    for (QChar c : AText)
+    const QFontMetricsF& fm = Metrics();
+    double width = 0;
+    bool oneScript = true; // nothing past Latin: one record
+    for (QChar c : AText) {
         if (!MfIsSimpleChar(c))
             return false;
+        oneScript = oneScript && c.unicode() < 0x0370;
+        width += MfCachedAdvance(FLatinAdvances, fm, c);
+    }
+    if (oneScript) {
+        ARecorder.RecordSimpleText(FPainter, ABaseline, AText, width);
+        return true;
+    }
     // One record per script, as a shaped layout itemizes the text: spaces,
     // digits and punctuation stay with the run they are in.
     const auto scriptOf = [](QChar c) {
@@ -98,11 +108,10 @@ bool TCanvas::RecordSimpleText(TCanvasTextRecorder& ARecorder, const QPointF& AB
         const ushort u = c.unicode();
         return u < 0x0370 ? 1 : u < 0x0400 ? 2 : u < 0x0530 ? 3 : 1;
     };
-    const QFontMetricsF& fm = Metrics();
     QPointF at = ABaseline;
     qsizetype start = 0;
     int script = 0;
-    double width = 0;
+    width = 0;
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const int s = scriptOf(AText[i]);
         if (s != 0 && script != 0 && s != script) {
@@ -178,7 +187,9 @@ void TCanvas::TextOut(int AX, int AY, const QString& AText)
     if (AText.isEmpty())
         return;
     const QFontMetricsF& fm = Metrics();
-    FPainter.setPen(QPen(FFont.Color()));
+    if (FTextPen.color() != FFont.Color())
+        FTextPen = QPen(FFont.Color());
+    FPainter.setPen(FTextPen);
     const QPointF baseline(AX, AY + CeilPixels(fm.ascent()));
     // A recording keeps the font's character set with the text.
     TCanvasTextRecorder* recording = TextRecorder();

@@ -158,6 +158,9 @@ private:
     std::optional<QFont> FPainterFont;
     TPen FAppliedPen;
     std::optional<QPen> FPainterPen;
+    // The pen text is drawn with, kept while its colour stays: a pen made
+    // per line costs an allocation, and the painter skips an equal one.
+    QPen FTextPen;
 };
 
 } // namespace printvane

@@ -72,24 +72,6 @@ QRectF TMetafileRecording::BoundingRect() const
     return r;
 }
 
-bool MfIsSimpleChar(QChar AChar)
-{
-    const ushort u = AChar.unicode();
-    if (u < 0x20)
-        return false;
-    if (u < 0x0300)
-        return u < 0x7f || (u >= 0xa0 && u != 0xad); // a soft hyphen shows only where a line breaks
-    if (u >= 0x0370 && u < 0x0483)
-        return true; // Greek, Cyrillic letters (no combining marks)
-    if (u >= 0x048a && u < 0x0530)
-        return true;
-    if (u >= 0x2010 && u < 0x2028)
-        return true; // dashes, quotes, bullets
-    if (u >= 0x2030 && u < 0x205f)
-        return true;
-    return u >= 0x20a0 && u < 0x20c0; // currency
-}
-
 QFont MfTextFont(const TMfText& AText, int ADeviceDpiY)
 {
     QFont f = AText.Font;

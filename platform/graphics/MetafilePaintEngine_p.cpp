@@ -69,6 +69,11 @@ TMetafilePaintEngine::TMetafilePaintEngine() : QPaintEngine(QPaintEngine::AllFea
 bool TMetafilePaintEngine::begin(QPaintDevice* ADevice)
 {
     FDpiY = ADevice ? ADevice->logicalDpiY() : 96;
+    // Sizes and metrics depend on the resolution.
+    FSimpleFontValid = false;
+    FRunSizeValid = false;
+    for (TNaturalMetrics& natural : FNatural)
+        natural.Metrics.reset();
     FState = std::make_shared<TMfState>();
     FStateShared = false;
     FHasClip = false;
@@ -170,11 +175,20 @@ void TMetafilePaintEngine::RecordSimpleText(QPainter& APainter, const QPointF& A
     TMfText t;
     t.Baseline = ABaseline;
     t.Text = AText;
-    QFont f = APainter.font();
-    t.PixelSize = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * FDpiY / 72.0;
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(false);
-    t.Font = f;
+    // Runs of one font share its record font: no copy made per line, and
+    // readers comparing fonts find the same one.
+    const QFont& painterFont = APainter.font();
+    if (!FSimpleFontValid || !(painterFont == FSimpleSourceFont)) {
+        QFont f = painterFont;
+        FSimplePixelSize = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * FDpiY / 72.0;
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setKerning(false);
+        FSimpleSourceFont = painterFont;
+        FSimpleFont = f;
+        FSimpleFontValid = true;
+    }
+    t.PixelSize = FSimplePixelSize;
+    t.Font = FSimpleFont;
     t.Width = AWidth;
     t.Color = FState->Pen.color();
     t.Charset = FCharset;
@@ -182,15 +196,39 @@ void TMetafilePaintEngine::RecordSimpleText(QPainter& APainter, const QPointF& A
     Append(std::move(t));
 }
 
+TMetafilePaintEngine::TNaturalMetrics& TMetafilePaintEngine::NaturalMetrics(const TMfText& AText)
+{
+    const auto same = [&AText](const TNaturalMetrics& AEntry) {
+        return AEntry.Metrics && AEntry.PixelSize == AText.PixelSize && AEntry.Font == AText.Font;
+    };
+    auto it = std::find_if(FNatural.begin(), FNatural.end(), same);
+    if (it == FNatural.end()) {
+        it = FNatural.end() - 1; // the least recently used
+        it->Font = AText.Font;
+        it->PixelSize = AText.PixelSize;
+        it->Metrics = std::make_unique<QFontMetricsF>(MfTextFont(AText, FDpiY), paintDevice());
+        it->Latin.fill(-1);
+    }
+    std::rotate(FNatural.begin(), it, it + 1);
+    return FNatural.front();
+}
+
 double TMetafilePaintEngine::NaturalSimpleWidth(const TMfText& AText)
 {
-    if (!FNaturalMetrics || FNaturalPixelSize != AText.PixelSize || !(FNaturalFont == AText.Font)) {
-        FNaturalFont = AText.Font;
-        FNaturalPixelSize = AText.PixelSize;
-        FNaturalMetrics = std::make_unique<QFontMetricsF>(MfTextFont(AText, FDpiY), paintDevice());
-        FNaturalLatin.fill(-1);
-    }
-    return MfCachedWidth(FNaturalLatin, *FNaturalMetrics, AText.Text);
+    TNaturalMetrics& natural = NaturalMetrics(AText);
+    return MfCachedWidth(natural.Latin, *natural.Metrics, AText.Text);
+}
+
+double TMetafilePaintEngine::CachedRunPixelSize(const QFont& AFont, const QTextItem& AItem)
+{
+    const double cell = AItem.ascent() + AItem.descent();
+    if (FRunSizeValid && FRunSizeCell == cell && FRunSizeFont == AFont)
+        return FRunSize;
+    FRunSize = RunPixelSize(AFont, AItem, FDpiY);
+    FRunSizeFont = AFont;
+    FRunSizeCell = cell;
+    FRunSizeValid = true;
+    return FRunSize;
 }
 
 void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AItem)
@@ -201,7 +239,7 @@ void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AI
     if (t.Text.isEmpty())
         return;
     QFont f = AItem.font();
-    t.PixelSize = RunPixelSize(f, AItem, FDpiY);
+    t.PixelSize = CachedRunPixelSize(f, AItem);
     const QTextItem::RenderFlags rf = AItem.renderFlags();
     if (rf & QTextItem::Underline)
         f.setUnderline(true);
@@ -219,7 +257,7 @@ void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AI
     t.Color = FState->Pen.color();
     t.Charset = FCharset;
 
-    SpreadToWidth(t, QFontMetricsF(MfTextFont(t, FDpiY), paintDevice()).horizontalAdvance(t.Text));
+    SpreadToWidth(t, NaturalMetrics(t).Metrics->horizontalAdvance(t.Text));
     Append(std::move(t));
 }
 

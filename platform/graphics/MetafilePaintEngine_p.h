@@ -46,8 +46,19 @@ public:
 
 private:
     void Append(TMfItem&& AItem);
+    // Metrics of the font replay draws AText with, and its advances.
+    struct TNaturalMetrics {
+        QFont Font;
+        double PixelSize = 0;
+        std::unique_ptr<QFontMetricsF> Metrics;
+        TMfLatinAdvances Latin{};
+    };
+    TNaturalMetrics& NaturalMetrics(const TMfText& AText);
     // AText's advance in the font replay draws it with, character by character.
     double NaturalSimpleWidth(const TMfText& AText);
+    // The em height a shaped run was laid out with (see RunPixelSize): the
+    // same font comes run after run.
+    double CachedRunPixelSize(const QFont& AFont, const QTextItem& AItem);
     TMfState& EditState();
 
     std::shared_ptr<TMetafileRecording> FRecording = std::make_shared<TMetafileRecording>();
@@ -58,11 +69,18 @@ private:
     quint8 FCharset = 1;
     int FPendingDecorations = 0; // lines QPainter still owes the last text run
     bool FSwallowPoints = false;  // a state probe is being drawn
-    // Per-character advances of the last simple run's replay font.
-    QFont FNaturalFont;
-    double FNaturalPixelSize = 0;
-    std::unique_ptr<QFontMetricsF> FNaturalMetrics;
-    TMfLatinAdvances FNaturalLatin{};
+    // The last simple run's painter font and what its records hold.
+    QFont FSimpleSourceFont;
+    QFont FSimpleFont;
+    double FSimplePixelSize = 0;
+    bool FSimpleFontValid = false;
+    // Replay fonts' metrics, the latest used first: a page's body and its
+    // header and footer take turns.
+    std::array<TNaturalMetrics, 4> FNatural;
+    QFont FRunSizeFont;
+    double FRunSizeCell = 0;
+    double FRunSize = 0;
+    bool FRunSizeValid = false;
 };
 
 class TMetafilePaintDevice final : public QPaintDevice {

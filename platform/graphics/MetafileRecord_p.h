@@ -107,7 +107,24 @@ public:
 
 // Characters every face maps one to one, left to right, that need no
 // shaping: a run of them is measured and placed character by character.
-bool MfIsSimpleChar(QChar AChar);
+// Inline: it runs once per character recorded and written.
+inline bool MfIsSimpleChar(QChar AChar)
+{
+    const ushort u = AChar.unicode();
+    if (u < 0x20)
+        return false;
+    if (u < 0x0300)
+        return u < 0x7f || (u >= 0xa0 && u != 0xad); // a soft hyphen shows only where a line breaks
+    if (u >= 0x0370 && u < 0x0483)
+        return true; // Greek, Cyrillic letters (no combining marks)
+    if (u >= 0x048a && u < 0x0530)
+        return true;
+    if (u >= 0x2010 && u < 0x2028)
+        return true; // dashes, quotes, bullets
+    if (u >= 0x2030 && u < 0x205f)
+        return true;
+    return u >= 0x20a0 && u < 0x20c0; // currency
+}
 
 // Advances of the first 256 characters in one font, remembered as they are
 // asked for (negative: not yet): measuring text character by character is
