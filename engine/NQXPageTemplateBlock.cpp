@@ -448,6 +448,7 @@ TNQXPageTemplateBlock::TNQXPageTemplateBlock(TNQXPrinterBase* APrinter)
     FVars = std::make_unique<TStringList>();
     FSaveRichEdit = std::make_unique<TNQXRichTextControl>();
     FRichEdit = std::make_unique<TNQXRichTextControl>();
+    FRichEdit->SetKeepShapes(true); // drawn on every page, refilled in place
     FTemplProxy = std::make_unique<TTemplStringsProxy>(*FSaveRichEdit);
     FFill = std::make_unique<detail::TFieldFill>();
     // The working control is public: an edit made there is no longer what

@@ -153,16 +153,21 @@ void TNQXPrinter::FillTemplateVars(TNQXPageTemplateBlock& ABlock)
     vars.Add(QStringLiteral("[Page]=") + QString::number(FCurrentPage + 1));
     vars.Add(QStringLiteral("[PagesCount]=") + QString::number(FPagesCount));
     vars.Add(QStringLiteral("[Title]=") + Title());
-    // Formatted once per day and second: every page of every block asks.
-    const QDateTime now = QDateTime::currentDateTime();
-    if (now.date() != FShownDate) {
-        FShownDate = now.date();
-        FShownDateText = detail::FormatShortDate(FShownDate);
-    }
-    const QTime time(now.time().hour(), now.time().minute(), now.time().second());
-    if (time != FShownTime) {
-        FShownTime = time;
-        FShownTimeText = detail::FormatLongTime(time);
+    // Read and formatted once a second: every page of every block asks, and
+    // the local time costs a look at the time zone.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != FShownSecond) {
+        FShownSecond = second;
+        const QDateTime now = QDateTime::currentDateTime();
+        if (now.date() != FShownDate) {
+            FShownDate = now.date();
+            FShownDateText = detail::FormatShortDate(FShownDate);
+        }
+        const QTime time(now.time().hour(), now.time().minute(), now.time().second());
+        if (time != FShownTime) {
+            FShownTime = time;
+            FShownTimeText = detail::FormatLongTime(time);
+        }
     }
     vars.Add(QStringLiteral("[Date]=") + FShownDateText);
     vars.Add(QStringLiteral("[DateTime]=") + FShownDateText + u' ' + FShownTimeText);

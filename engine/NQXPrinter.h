@@ -132,6 +132,7 @@ private:
     };
     int FRecordedPagesKept = 0;
     std::vector<TKeptPage> FKeptPages; // the latest first
+    qint64 FShownSecond = -1; // seconds since the epoch the texts below were read at
     QDate FShownDate;
     QString FShownDateText;
     QTime FShownTime;

@@ -157,6 +157,15 @@ void TNQXRichTextControl::ReleaseFormatCache()
     }
 }
 
+void TNQXRichTextControl::KeepShapes()
+{
+    // A paragraph's layout object lives as long as the paragraph: edits of
+    // its text keep the setting, new paragraphs get it here.
+    for (QTextBlock block = FDocument.begin(); block.isValid(); block = block.next())
+        if (QTextLayout* layout = block.layout(); layout && !layout->cacheEnabled())
+            layout->setCacheEnabled(true);
+}
+
 void TNQXRichTextControl::EnsureLayout(int ADpiX, int ADpiY, double AWidthPixels)
 {
     if (FLayoutValid && FLayoutDpiX == ADpiX && FLayoutDpiY == ADpiY && FLayoutWidth == AWidthPixels)
@@ -501,6 +510,8 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
     const int dpiY = std::max(1, target->PixelsPerInchY());
     const double widthPixels = std::max(1.0, rect.Width() * dpiX / kTwipsPerInch);
     const double heightPixels = std::max(0, rect.Height()) * dpiY / kTwipsPerInch;
+    if (FKeepShapes)
+        KeepShapes();
     EnsureLayout(dpiX, dpiY, widthPixels);
 
     const int length = TextLength();

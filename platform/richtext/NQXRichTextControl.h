@@ -75,6 +75,10 @@ public:
     // corner at the first line's top.
     int FormatRange(TFormatRange& ARange, bool ARender);
     void ReleaseFormatCache();
+    // Keeps each paragraph's shaped glyphs between laying out and drawing
+    // instead of shaping it again to draw: for a small document drawn on
+    // page after page (a header), at the cost of the glyphs' memory.
+    void SetKeepShapes(bool AValue) { FKeepShapes = AValue; }
 
 private:
     struct TUnit {
@@ -100,6 +104,7 @@ private:
     void AppendRowBands(const TUnit& ARow, std::vector<TUnit>& AUnits) const;
     int UnitAt(int APosition) const;
     void DrawTabLeaders(QPainter& APainter, int AFirst, int AEnd, double ATop, double ABottom);
+    void KeepShapes();
 
     QTextDocument FDocument;
     std::unique_ptr<QImage> FLayoutDevice;
@@ -111,6 +116,7 @@ private:
     int FLayoutDpiX = 0;
     int FLayoutDpiY = 0;
     double FLayoutWidth = 0;
+    bool FKeepShapes = false;
 };
 
 } // namespace printvane
