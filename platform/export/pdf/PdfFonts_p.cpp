@@ -324,6 +324,14 @@ bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TPdfFon
         FGlyphs[size_t(i)] = glyph;
     }
     const double size = AText.PixelSize;
+    if (AEntry.Embeddable && AText.LetterSpacing == 0 && AText.WordSpacing == 0) {
+        // Each glyph where the one before ends, as the reader places them.
+        for (int i = 0; i < n; ++i)
+            AEntry.Use(FGlyphs[size_t(i)], QStringView(text).mid(i, 1));
+        AppendGlyphs(AContent, AEntry, size, AText.Baseline, FGlyphs.data(), nullptr, n,
+                     Synthesis(AText.Font, AEntry, AText.Color));
+        return true;
+    }
     FPositions.resize(size_t(n));
     double x = 0;
     for (int i = 0; i < n; ++i) {
@@ -682,6 +690,20 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double
     const QByteArray matrix = ASynthesis.Italic ? QByteArray("1 0 ") + QByteArray::number(kSlant) + " -1 "
                                                 : QByteArrayLiteral("1 0 0 -1 ");
     TGlyphCodes codes(AContent);
+    if (!APositions) {
+        AContent.append(matrix);
+        AppendNumber(AContent, AOrigin.x());
+        AContent.append(' ');
+        AppendNumber(AContent, AOrigin.y());
+        AContent.append(" Tm\n[(");
+        for (int i = 0; i < ACount; ++i)
+            codes.Add(AGlyphs[i]);
+        codes.Flush();
+        AContent.append(")]TJ\nET\n");
+        if (ASynthesis.Bold)
+            AContent.append("Q\n");
+        return;
+    }
     bool open = false;
     double penX = 0;   // where the reader's pen is, relative to AOrigin
     double lineY = 0;  // the baseline offset of the current text matrix

@@ -68,6 +68,7 @@ private:
         int Open = -1;
         bool Close = false;
     };
+    // APositions null: each glyph where the one before ends (embedded faces only).
     void AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double ASize, const QPointF& AOrigin,
                       const quint32* AGlyphs, const QPointF* APositions, int ACount, const TSynthesis& ASynthesis,
                       const TGlyphSpan* ASpans = nullptr);
