@@ -186,11 +186,11 @@ void TCanvas::TextOut(int AX, int AY, const QString& AText)
 {
     if (AText.isEmpty())
         return;
-    const QFontMetricsF& fm = Metrics();
     if (FTextPen.color() != FFont.Color())
         FTextPen = QPen(FFont.Color());
     FPainter.setPen(FTextPen);
-    const QPointF baseline(AX, AY + CeilPixels(fm.ascent()));
+    // The ascent as TextMetrics keeps it: asked for once per line.
+    const QPointF baseline(AX, AY + TextMetrics().AscentPixels);
     // A recording keeps the font's character set with the text.
     TCanvasTextRecorder* recording = TextRecorder();
     if (recording)

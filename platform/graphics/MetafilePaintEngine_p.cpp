@@ -172,9 +172,6 @@ void TMetafilePaintEngine::RecordSimpleText(QPainter& APainter, const QPointF& A
     FSwallowPoints = true;
     APainter.drawPoints(&probe, 1);
     FSwallowPoints = false;
-    TMfText t;
-    t.Baseline = ABaseline;
-    t.Text = AText;
     // Runs of one font share its record font: no copy made per line, and
     // readers comparing fonts find the same one.
     const QFont& painterFont = APainter.font();
@@ -187,11 +184,14 @@ void TMetafilePaintEngine::RecordSimpleText(QPainter& APainter, const QPointF& A
         FSimpleFont = f;
         FSimpleFontValid = true;
     }
-    t.PixelSize = FSimplePixelSize;
-    t.Font = FSimpleFont;
-    t.Width = AWidth;
-    t.Color = FState->Pen.color();
-    t.Charset = FCharset;
+    // Made with its font: a default font is the application's, copied under a lock.
+    TMfText t{.Baseline = ABaseline,
+              .Text = AText,
+              .Font = FSimpleFont,
+              .PixelSize = FSimplePixelSize,
+              .Width = AWidth,
+              .Color = FState->Pen.color(),
+              .Charset = FCharset};
     SpreadToWidth(t, NaturalSimpleWidth(t));
     Append(std::move(t));
 }
