@@ -26,6 +26,23 @@ using namespace printvane;
 
 namespace {
 
+// How often AByte occurs in ABytes, found with memchr: every input is
+// counted before it is read into lines.
+qsizetype CountByte(QByteArrayView ABytes, char AByte)
+{
+    qsizetype count = 0;
+    const char* p = ABytes.data();
+    const char* const end = p + ABytes.size();
+    while (p < end) {
+        const void* at = std::memchr(p, AByte, size_t(end - p));
+        if (!at)
+            break;
+        ++count;
+        p = static_cast<const char*>(at) + 1;
+    }
+    return count;
+}
+
 // Binary data shows itself in the first block; the rest is not read.
 constexpr qsizetype kHeadBytes = 65536;
 
@@ -397,7 +414,7 @@ TLoadedInput LoadInput(const QString& AFile, TInputType AType)
         input.Type = TInputType::Text;
     // Only plain text is held as Latin-1; the other readers take UTF-16.
     if (input.Type == TInputType::Text && read.IsLatin1) {
-        const qsizetype breaks = std::max(read.Latin1.count('\n'), read.Latin1.count('\r'));
+        const qsizetype breaks = std::max(CountByte(read.Latin1, '\n'), CountByte(read.Latin1, '\r'));
         if (breaks > kMaxInputLines)
             throw TCliError(QCoreApplication::translate("printvane", "%1 has more than %2 lines, the most printvane reads from one input")
                                 .arg(shown, NQXTranslationLocale().toString(kMaxInputLines)));

@@ -26,6 +26,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -349,7 +350,9 @@ void TPrintJob::MeasureInput(const TLoadedInput& AInput)
             FLineLengths.push_back(longest);
         }
     } else if (!FIsRtf) {
-        if (AInput.TextIsLatin1)
+        if (AInput.TextIsLatin1 && !AInput.Latin1Text.contains('\r'))
+            MeasureLfLines(AInput.Latin1Text);
+        else if (AInput.TextIsLatin1)
             MeasureLines(QByteArrayView(AInput.Latin1Text));
         else
             MeasureLines(QStringView(AInput.Text));
@@ -388,6 +391,29 @@ void TPrintJob::MeasureLines(TText AText)
     }
     if (length > 0)
         FLineLengths.push_back(length);
+}
+
+void TPrintJob::MeasureLfLines(QByteArrayView AText)
+{
+    // As MeasureLines, a line at a time: a text without CR ends lines at LF only.
+    const char* const end = AText.data() + AText.size();
+    const auto next = [](const char* AFrom, const char* ATo, char AByte) {
+        const void* at = std::memchr(AFrom, AByte, size_t(ATo - AFrom));
+        return at ? static_cast<const char*>(at) : ATo;
+    };
+    for (const char* start = AText.data(); start < end;) {
+        const char* lf = next(start, end, '\n');
+        qsizetype length = lf - start;
+        for (const char* tab = next(start, lf, '\t'); tab < lf; tab = next(tab + 1, lf, '\t'))
+            length += qsizetype(FTabSize) - 1;
+        if (lf == end) {
+            if (length > 0)
+                FLineLengths.push_back(length);
+            break;
+        }
+        FLineLengths.push_back(length);
+        start = lf + 1;
+    }
 }
 
 TPrintJob::~TPrintJob()

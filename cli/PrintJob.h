@@ -54,6 +54,7 @@ private:
     void MeasureInput(const TLoadedInput& AInput);
     template <class TText>
     void MeasureLines(TText AText);
+    void MeasureLfLines(QByteArrayView AText);
     void CheckTheBodyHoldsTheDocument(const TLoadedInput& AInput);
     // Per column, in pixels: the widest line, word and letter.
     struct TColumnMeasures {

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace printvane {
@@ -84,7 +85,30 @@ QList<TStringList::TSpan> SplitLineSpans(QStringView AText)
 
 QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1)
 {
-    return SplitSpans(reinterpret_cast<const unsigned char*>(ALatin1.data()), ALatin1.size());
+    const char* text = ALatin1.data();
+    const qsizetype n = ALatin1.size();
+    if (n == 0 || n > std::numeric_limits<qint32>::max() || std::memchr(text, '\r', size_t(n)))
+        return SplitSpans(reinterpret_cast<const unsigned char*>(text), n);
+    // No CR, as in most files here: the line ends are found a line at a
+    // time rather than a byte at a time.
+    const char* const end = text + n;
+    const auto nextLf = [end](const char* AFrom) {
+        const void* at = std::memchr(AFrom, '\n', size_t(end - AFrom));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    qsizetype lfs = 0;
+    for (const char* p = nextLf(text); p != end; p = nextLf(p + 1))
+        ++lfs;
+    QList<TStringList::TSpan> spans;
+    spans.reserve(lfs + 1);
+    const char* start = text;
+    for (const char* p = nextLf(text); p != end; p = nextLf(p + 1)) {
+        spans.append({qint32(start - text), qint32(p - start)});
+        start = p + 1;
+    }
+    if (start < end)
+        spans.append({qint32(start - text), qint32(end - start)});
+    return spans;
 }
 
 QString DecodeText(const QByteArray& ABytes)
