@@ -3,6 +3,7 @@
 #include "document/NQXCharWidthHash.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -191,15 +192,23 @@ void TNQXPlainTextSplitter::Break(int AHeightPixels, bool AForceLine,
     const int spaceWidth = FMeasure(QChar(kSpace));
     ++FMeasureCount;
     cache.SetCharWidth(QChar(kSpace), spaceWidth);
+    // Every character of the text asks: the first 256 are answered from an
+    // array in front of the hash.
+    std::array<int, 256> latinWidths;
+    latinWidths.fill(-1);
     const auto widthOf = [&](char16_t c, int k) -> qint64 {
         if (c == kTab && FSettings.Align == laLeft)
             return qint64(spaceWidth) * (FSettings.TabSize - k % FSettings.TabSize);
+        if (c < latinWidths.size() && latinWidths[c] >= 0)
+            return latinWidths[c];
         int width = cache.GetCharWidth(QChar(c));
         if (width < 0) {
             width = FMeasure(QChar(c));
             ++FMeasureCount;
             cache.SetCharWidth(QChar(c), width);
         }
+        if (c < latinWidths.size())
+            latinWidths[c] = width;
         return width;
     };
 
@@ -227,7 +236,23 @@ void TNQXPlainTextSplitter::Break(int AHeightPixels, bool AForceLine,
             int breakAt = -1;
             int spaceAt = -1;
             bool hardBreak = false;
+            const unsigned char* const latin1 = line.Chars.Latin1;
             while (i < line.End()) {
+                // Printable Latin-1 characters already measured, as the
+                // steps below would take them, until one needs more.
+                if (latin1) {
+                    while (i < line.Chars.Length && !(w >= W && (i > start.Offset || lineLength > 0))) {
+                        const unsigned char b = latin1[i];
+                        if (b < kSpace || latinWidths[b] < 0)
+                            break;
+                        if (IsBreakChar(b))
+                            breakAt = i;
+                        if (b == kSpace)
+                            spaceAt = i;
+                        w += latinWidths[b];
+                        ++i;
+                    }
+                }
                 const char16_t c = line.At(i);
                 // A line's first character is taken whatever the width.
                 if (w >= W && (i > start.Offset || lineLength > 0)) {
