@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextFrame>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -504,6 +505,69 @@ void TNQXPageTemplateBlock::Assign(const TPersistent* ASource)
     TPersistent::Assign(ASource);
 }
 
+namespace {
+
+// A named entry of the vars: its name, and the value FilledSource puts in
+// for that name (the first entry's of the name, names compared without case).
+struct TFieldEntry {
+    QString Name;
+    QString Value;
+};
+
+// Read in one pass: every page of every block asks.
+std::vector<TFieldEntry> FieldEntries(const TStringList& AVars)
+{
+    std::vector<TFieldEntry> entries;
+    entries.reserve(size_t(AVars.Count()));
+    for (int i = 0; i < AVars.Count(); ++i) {
+        const QString line = AVars.Get(i);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue; // no name
+        QString name = line.left(eq);
+        const auto first = std::find_if(entries.cbegin(), entries.cend(), [&name](const TFieldEntry& AEntry) {
+            // Folding case keeps the length: most names differ in it.
+            return AEntry.Name.size() == name.size() && AEntry.Name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        QString value = first != entries.cend() ? first->Value : line.mid(eq + 1);
+        entries.push_back({std::move(name), std::move(value)});
+    }
+    return entries;
+}
+
+// The field names in the order FilledSource replaces them.
+QStringList FieldNames(const std::vector<TFieldEntry>& AEntries)
+{
+    QStringList names;
+    for (const TFieldEntry& entry : AEntries)
+        if (!names.contains(entry.Name))
+            names.append(entry.Name);
+    return names;
+}
+
+// This page's value of each field name, as FilledSource takes it.
+std::optional<std::vector<QString>> FieldValues(const std::vector<TFieldEntry>& AEntries, const QStringList& ANames,
+                                                const std::vector<int>& AFieldName, bool AEmptyRefillable)
+{
+    std::vector<QString> byName;
+    byName.reserve(ANames.size());
+    for (const QString& name : ANames) {
+        const auto entry = std::find_if(AEntries.cbegin(), AEntries.cend(),
+                                        [&name](const TFieldEntry& AEntry) { return AEntry.Name == name; });
+        const QString value = entry != AEntries.cend() ? entry->Value : QString();
+        if (!RefillableValue(value) || (value.isEmpty() && !AEmptyRefillable))
+            return std::nullopt;
+        byName.push_back(value);
+    }
+    std::vector<QString> values;
+    values.reserve(AFieldName.size());
+    for (int name : AFieldName)
+        values.push_back(byName[name]);
+    return values;
+}
+
+} // namespace
+
 QByteArray TNQXPageTemplateBlock::FilledSource() const
 {
     // The saved RTF read back as lines of 8-bit text and joined again; kept
@@ -520,12 +584,8 @@ QByteArray TNQXPageTemplateBlock::FilledSource() const
         ++FTemplateSourceGeneration;
     }
     QString source = FTemplateSource;
-    for (int i = 0; i < FVars->Count(); ++i) {
-        const QString name = FVars->Names(i);
-        if (name.isEmpty())
-            continue;
-        source = ReplaceFieldCaseless(source, name, EscapeRtfFieldValue(FVars->Values(name)));
-    }
+    for (const TFieldEntry& entry : FieldEntries(*FVars))
+        source = ReplaceFieldCaseless(source, entry.Name, EscapeRtfFieldValue(entry.Value));
     return source.toLatin1();
 }
 
@@ -557,44 +617,10 @@ void TNQXPageTemplateBlock::ApplyVars()
     FApplied = true;
 }
 
-namespace {
-
-// The field names in the order FilledSource replaces them.
-QStringList FieldNames(const TStringList& AVars)
-{
-    QStringList names;
-    for (int i = 0; i < AVars.Count(); ++i) {
-        const QString name = AVars.Names(i);
-        if (!name.isEmpty() && !names.contains(name))
-            names.append(name);
-    }
-    return names;
-}
-
-// This page's value of each field name, as FilledSource takes it.
-std::optional<std::vector<QString>> FieldValues(const TStringList& AVars, const QStringList& ANames,
-                                                const std::vector<int>& AFieldName, bool AEmptyRefillable)
-{
-    std::vector<QString> byName;
-    byName.reserve(ANames.size());
-    for (const QString& name : ANames) {
-        const QString value = AVars.Values(name);
-        if (!RefillableValue(value) || (value.isEmpty() && !AEmptyRefillable))
-            return std::nullopt;
-        byName.push_back(value);
-    }
-    std::vector<QString> values;
-    values.reserve(AFieldName.size());
-    for (int name : AFieldName)
-        values.push_back(byName[name]);
-    return values;
-}
-
-} // namespace
-
 void TNQXPageTemplateBlock::NoteFullLoad(const QByteArray& AFilled)
 {
-    const QStringList names = FieldNames(*FVars);
+    const std::vector<TFieldEntry> entries = FieldEntries(*FVars);
+    const QStringList names = FieldNames(entries);
     if (FFill->Generation != FTemplateSourceGeneration || FFill->Names != names) {
         FFill->Generation = FTemplateSourceGeneration;
         FFill->Names = names;
@@ -603,7 +629,7 @@ void TNQXPageTemplateBlock::NoteFullLoad(const QByteArray& AFilled)
     FFill->Loaded = false;
     if (!FFill->Refillable)
         return;
-    auto values = FieldValues(*FVars, FFill->Names, FFill->FieldName, FFill->EmptyRefillable);
+    auto values = FieldValues(entries, FFill->Names, FFill->FieldName, FFill->EmptyRefillable);
     if (!values)
         return;
     std::vector<QString> escaped;
@@ -631,9 +657,10 @@ bool TNQXPageTemplateBlock::RefillFields(const QByteArray& AFilled)
     detail::TFieldFill& fill = *FFill;
     if (!fill.Loaded || fill.Generation != FTemplateSourceGeneration)
         return false;
-    if (FieldNames(*FVars) != fill.Names)
+    const std::vector<TFieldEntry> entries = FieldEntries(*FVars);
+    if (FieldNames(entries) != fill.Names)
         return false;
-    auto values = FieldValues(*FVars, fill.Names, fill.FieldName, fill.EmptyRefillable);
+    auto values = FieldValues(entries, fill.Names, fill.FieldName, fill.EmptyRefillable);
     if (!values)
         return false;
     std::vector<QString> escaped;
