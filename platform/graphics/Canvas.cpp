@@ -82,12 +82,13 @@ const QFontMetricsF& TCanvas::Metrics()
     return *FMetrics;
 }
 
-bool TCanvas::RecordSimpleText(TCanvasTextRecorder& ARecorder, const QPointF& ABaseline, const QString& AText)
+bool TCanvas::RecordSimpleText(TCanvasTextRecorder& ARecorder, const QFontMetricsF& AMetrics, const QPointF& ABaseline,
+                               const QString& AText)
 {
     const QFont& font = FPainter.font();
     if (font.underline() || font.strikeOut() || font.overline())
         return false;
-    const QFontMetricsF& fm = Metrics();
+    const QFontMetricsF& fm = AMetrics;
     double width = 0;
     bool oneScript = true; // nothing past Latin: one record
     for (QChar c : AText) {
@@ -189,13 +190,14 @@ void TCanvas::TextOut(int AX, int AY, const QString& AText)
     if (FTextPen.color() != FFont.Color())
         FTextPen = QPen(FFont.Color());
     FPainter.setPen(FTextPen);
+    const QFontMetricsF& fm = Metrics();
     // The ascent as TextMetrics keeps it: asked for once per line.
-    const QPointF baseline(AX, AY + TextMetrics().AscentPixels);
+    const QPointF baseline(AX, AY + (FTextMetric ? FTextMetric->AscentPixels : TextMetrics().AscentPixels));
     // A recording keeps the font's character set with the text.
     TCanvasTextRecorder* recording = TextRecorder();
     if (recording)
         recording->SetTextCharset(FFont.Charset());
-    if (!recording || !RecordSimpleText(*recording, baseline, AText))
+    if (!recording || !RecordSimpleText(*recording, fm, baseline, AText))
         FPainter.drawText(baseline, OneLine(AText));
     if (recording)
         recording->SetTextCharset(DEFAULT_CHARSET);

@@ -129,7 +129,9 @@ private:
     const QFontMetricsF& Metrics();
     // A recording takes text that needs no shaping as it is, measured
     // character by character; false when the text must be shaped.
-    bool RecordSimpleText(TCanvasTextRecorder& ARecorder, const QPointF& ABaseline, const QString& AText);
+    // AMetrics: Metrics(), just asked for.
+    bool RecordSimpleText(TCanvasTextRecorder& ARecorder, const QFontMetricsF& AMetrics, const QPointF& ABaseline,
+                          const QString& AText);
     void ApplyPen();
     void ApplyBrush();
 
