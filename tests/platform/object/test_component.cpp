@@ -175,6 +175,8 @@ TEST(StringList, Latin1TextGivesTheLinesOfTheSameTextAsUtf16)
         QStringLiteral("alpha\r\n\nbeta\rgamma"),
         QStringLiteral("\n\r\n\r\r\ncaf\u00E9 \u00FF\u0080\n"),
         QStringLiteral("no break"),
+        QStringLiteral("lf\n\nonly\n\n"), // no CR: the lines are found another way
+        QStringLiteral("\n"),
         QStringLiteral("\r"),
         QString(),
     };
