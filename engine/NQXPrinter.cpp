@@ -246,8 +246,14 @@ const TMetafile& TNQXPrinter::RecordPage(TNQXPrintOperationRange ARange, int APa
         return *FMetafile;
     }
     FMetafile->Clear();
-    {
-        TMetafileCanvas canvas(*FMetafile, ReferenceDpiX(), ReferenceDpiY());
+    try {
+        // One canvas records page after page: what it measured of the
+        // fonts stays. A new one for another resolution or page size.
+        if (!FPageCanvas || !FPageCanvas->CanRestart(*FMetafile, ReferenceDpiX(), ReferenceDpiY()))
+            FPageCanvas = std::make_unique<TMetafileCanvas>(*FMetafile, ReferenceDpiX(), ReferenceDpiY());
+        else
+            FPageCanvas->Restart(*FMetafile);
+        TMetafileCanvas& canvas = *FPageCanvas;
         canvas.Font().SetPixelsPerInch(ReferenceDpiY());
         FCurrentPage = APage;
         FillTemplateVars(*FHeader);
@@ -262,6 +268,10 @@ const TMetafile& TNQXPrinter::RecordPage(TNQXPrintOperationRange ARange, int APa
         FHeader->DrawBlock(canvas, QRect(QPoint(left, top), QPoint(right - 1, top + FHeadH - 1)));
         FRenderer->DrawPage(ARange, APage, QPoint(left, top + FHeadH), canvas);
         FFooter->DrawBlock(canvas, QRect(QPoint(left, bottom - FFootH), QPoint(right - 1, bottom - 1)));
+        canvas.Finish();
+    } catch (...) {
+        FPageCanvas.reset(); // ends what it recorded into the page, as a canvas of its own would
+        throw;
     }
     if (FRecordedPagesKept > 0) {
         if (int(FKeptPages.size()) >= FRecordedPagesKept)

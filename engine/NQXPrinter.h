@@ -20,6 +20,7 @@
 namespace printvane {
 
 class TMetafile;
+class TMetafileCanvas;
 class TNQXPrintBaseDialog;
 class TNQXPageMargins;
 class TNQXPageTemplateBlock;
@@ -118,6 +119,9 @@ private:
     int FSelectedPagesCount = 0;
     TNQXPrintRendererBase* FRenderer = nullptr; // not owned
     std::unique_ptr<TMetafile> FMetafile;
+    // Records the pages into FMetafile, finished after each; kept between
+    // pages for what it measured of fonts.
+    std::unique_ptr<TMetafileCanvas> FPageCanvas;
     int FCurrentPage = 0;
     int FHeadH = 0;
     int FFootH = 0;

@@ -42,6 +42,18 @@ TCanvas::TCanvas(QPainter& APainter) : FPainter(APainter)
 
 TCanvas::~TCanvas() = default;
 
+void TCanvas::ResetState()
+{
+    FFont = TFont();
+    FFont.SetPixelsPerInch(PixelsPerInchY());
+    FPen = TPen();
+    FBrush = TBrush();
+    FPenPos = QPoint();
+    // The painter has its own state again.
+    FPainterFont.reset();
+    FPainterPen.reset();
+}
+
 void TCanvas::SetFont(const TFont& AFont)
 {
     FFont.Assign(AFont);

@@ -122,6 +122,9 @@ public:
 protected:
     // The recording a canvas draws into, if any.
     virtual TCanvasTextRecorder* TextRecorder() { return nullptr; }
+    // Font, pen, brush and pen position as at construction, for a painter
+    // begun again; what was measured of fonts is kept.
+    void ResetState();
 
 private:
     void ApplyFont();

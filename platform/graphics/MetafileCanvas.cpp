@@ -10,7 +10,8 @@ namespace printvane {
 TMetafileCanvas::TMetafileCanvas(TMetafile& AMetafile, int AReferenceDpiX, int AReferenceDpiY)
     : TMetafileRecorderHolder{std::make_unique<TMetafileRecorder>(AMetafile.SizePixels(), AReferenceDpiX,
                                                                   AReferenceDpiY)},
-      TCanvas(FRecorder->Painter()), FMetafile(AMetafile)
+      TCanvas(FRecorder->Painter()), FMetafile(&AMetafile), FSizePixels(AMetafile.SizePixels()),
+      FReferenceDpiX(AReferenceDpiX), FReferenceDpiY(AReferenceDpiY)
 {
 }
 
@@ -24,20 +25,44 @@ TCanvasTextRecorder* TMetafileCanvas::TextRecorder()
     return &FRecorder->Engine();
 }
 
+bool TMetafileCanvas::CanRestart(const TMetafile& ANext, int AReferenceDpiX, int AReferenceDpiY) const
+{
+    return ANext.SizePixels() == FSizePixels && AReferenceDpiX == FReferenceDpiX && AReferenceDpiY == FReferenceDpiY;
+}
+
 TMetafileCanvas::~TMetafileCanvas()
 {
+    if (FRecording)
+        Finish();
+}
+
+void TMetafileCanvas::Finish()
+{
+    if (!FRecording)
+        return;
     const int dpiX = PixelsPerInchX();
     const int dpiY = PixelsPerInchY();
+    FRecording = false;
     std::shared_ptr<TMetafileRecording> recording = FRecorder->Finish();
-    if (FMetafile.Width() <= 0 || FMetafile.Height() <= 0) {
+    TMetafile& metafile = *FMetafile;
+    if (metafile.Width() <= 0 || metafile.Height() <= 0) {
         const QRectF bounds = recording->BoundingRect();
-        if (FMetafile.Width() <= 0)
-            FMetafile.SetWidth(std::max(0, static_cast<int>(std::ceil(bounds.right()))));
-        if (FMetafile.Height() <= 0)
-            FMetafile.SetHeight(std::max(0, static_cast<int>(std::ceil(bounds.bottom()))));
+        if (metafile.Width() <= 0)
+            metafile.SetWidth(std::max(0, static_cast<int>(std::ceil(bounds.right()))));
+        if (metafile.Height() <= 0)
+            metafile.SetHeight(std::max(0, static_cast<int>(std::ceil(bounds.bottom()))));
     }
-    FMetafile.SetPixelsPerInch(dpiX, dpiY);
-    FMetafile.SetRecording(std::move(recording));
+    metafile.SetPixelsPerInch(dpiX, dpiY);
+    metafile.SetRecording(std::move(recording));
+}
+
+void TMetafileCanvas::Restart(TMetafile& ANext)
+{
+    Finish();
+    FRecorder->Restart();
+    FMetafile = &ANext;
+    FRecording = true;
+    ResetState();
 }
 
 } // namespace printvane

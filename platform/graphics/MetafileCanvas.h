@@ -7,14 +7,16 @@
 // its dpi, so point sizes resolve to the reference device's pixels; the canvas
 // font's PixelsPerInch starts at the vertical one.
 //
-// The recording ends when the canvas is destroyed: the metafile's picture is
-// then replaced by what was recorded and its resolution set to the reference
-// device's. A metafile of size 0 takes the size of what was drawn (its bounding
+// The recording ends when the canvas is destroyed (or on Finish): the
+// metafile's picture is then replaced by what was recorded and its resolution
+// set to the reference device's. A metafile of size 0 takes the size of what was drawn (its bounding
 // box from the origin). The metafile must outlive the canvas.
 #pragma once
 
 #include "platform/graphics/Canvas.h"
 #include "platform/object/LibraryExport.h"
+
+#include <QSize>
 
 #include <memory>
 
@@ -38,11 +40,25 @@ public:
     TMetafileCanvas(TMetafile& AMetafile, const TCanvas& AReference);
     ~TMetafileCanvas() override;
 
+    // Ends the recording now, as destroying the canvas would.
+    void Finish();
+    // After Finish, records into ANext, of the first metafile's size, with
+    // the font, pen, brush and pen position of a new canvas. What was
+    // measured of fonts is kept: a printer records page after page.
+    void Restart(TMetafile& ANext);
+    bool Recording() const { return FRecording; }
+    // Restart(ANext) records as a canvas made with these arguments would.
+    bool CanRestart(const TMetafile& ANext, int AReferenceDpiX, int AReferenceDpiY) const;
+
 protected:
     TCanvasTextRecorder* TextRecorder() override;
 
 private:
-    TMetafile& FMetafile;
+    TMetafile* FMetafile;
+    bool FRecording = true;
+    QSize FSizePixels;
+    int FReferenceDpiX;
+    int FReferenceDpiY;
 };
 
 } // namespace printvane

@@ -68,12 +68,16 @@ TMetafilePaintEngine::TMetafilePaintEngine() : QPaintEngine(QPaintEngine::AllFea
 
 bool TMetafilePaintEngine::begin(QPaintDevice* ADevice)
 {
-    FDpiY = ADevice ? ADevice->logicalDpiY() : 96;
-    // Sizes and metrics depend on the resolution.
-    FSimpleFontValid = false;
-    FRunSizeValid = false;
-    for (TNaturalMetrics& natural : FNatural)
-        natural.Metrics.reset();
+    const int dpiY = ADevice ? ADevice->logicalDpiY() : 96;
+    if (dpiY != FDpiY) {
+        // Sizes and metrics depend on the resolution; kept otherwise from
+        // one recording to the next.
+        FDpiY = dpiY;
+        FSimpleFontValid = false;
+        FRunSizeValid = false;
+        for (TNaturalMetrics& natural : FNatural)
+            natural.Metrics.reset();
+    }
     FState = std::make_shared<TMfState>();
     FStateShared = false;
     FHasClip = false;
@@ -361,6 +365,12 @@ std::shared_ptr<TMetafileRecording> TMetafileRecorder::Finish()
     if (FPainter.isActive())
         FPainter.end();
     return FDevice.Engine().TakeRecording();
+}
+
+void TMetafileRecorder::Restart()
+{
+    if (!FPainter.isActive() && !FPainter.begin(&FDevice))
+        throw Exception(QStringLiteral("Cannot start a metafile recording"));
 }
 
 } // namespace printvane

@@ -112,6 +112,8 @@ public:
     TMetafilePaintEngine& Engine() { return FDevice.Engine(); }
     // Ends the painter and returns what was recorded.
     std::shared_ptr<TMetafileRecording> Finish();
+    // Begins the painter again after Finish, for a new recording.
+    void Restart();
 
 private:
     TMetafilePaintDevice FDevice;

@@ -7,6 +7,7 @@
 
 #include "../../support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -587,4 +588,66 @@ TEST(Metafile, CanvasTextIsMeasuredRecordedAndReplayedAtOneWidth)
         // Layout measures what is recorded.
         EXPECT_NEAR(measured, run->Width, 0.5) << c.Face << " " << c.Points << " pt at " << c.Dpi << " dpi";
     }
+}
+
+namespace {
+
+QByteArray EmfBytes(const TMetafile& AMetafile)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_EQ(AMetafile.WriteTo(buffer, QStringLiteral("emf")), QString());
+    return buffer.data();
+}
+
+// Draws with whatever font, pen, brush and pen position the canvas has.
+void DrawWithTheCanvasState(TCanvas& ACanvas)
+{
+    ACanvas.TextOut(100, 100, QStringLiteral("Page 2 of 9"));
+    ACanvas.Rectangle(QRect(100, 300, 400, 200));
+    ACanvas.LineTo(900, 900);
+}
+
+} // namespace
+
+// A printer records its pages with one canvas: restarted, it records as a
+// new canvas would, whatever the page before left set, and each page's
+// recording ends in its own metafile.
+TEST(Metafile, ARestartedCanvasRecordsAsANewOne)
+{
+    TMetafile first;
+    TMetafile second;
+    TMetafile fresh;
+    for (TMetafile* mf : {&first, &second, &fresh}) {
+        mf->SetWidth(1200);
+        mf->SetHeight(1200);
+    }
+    {
+        TMetafileCanvas canvas(first, 300, 300);
+        canvas.Font().SetName(QStringLiteral("Times New Roman"));
+        canvas.Font().SetStyle({fsBold, fsItalic});
+        canvas.Font().SetColor(Qt::red);
+        canvas.Pen().SetColor(Qt::blue);
+        canvas.Pen().SetStyle(psDash);
+        canvas.Brush().SetColor(Qt::green);
+        canvas.MoveTo(700, 20);
+        DrawWithTheCanvasState(canvas);
+        canvas.Finish();
+        EXPECT_FALSE(canvas.Recording());
+        ASSERT_FALSE(first.Empty());
+        const QByteArray firstPage = EmfBytes(first);
+
+        ASSERT_TRUE(canvas.CanRestart(second, 300, 300));
+        EXPECT_FALSE(canvas.CanRestart(second, 300, 600));
+        canvas.Restart(second);
+        DrawWithTheCanvasState(canvas);
+        canvas.Finish();
+        EXPECT_EQ(EmfBytes(first), firstPage); // left as it was
+    }
+    {
+        TMetafileCanvas canvas(fresh, 300, 300);
+        DrawWithTheCanvasState(canvas);
+    }
+    EXPECT_EQ(EmfBytes(second), EmfBytes(fresh));
+    EXPECT_NE(EmfBytes(second), EmfBytes(first));
 }
