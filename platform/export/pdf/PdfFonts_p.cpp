@@ -50,6 +50,7 @@ struct TPdfFontEntry {
     }
     // The face's glyph for a character that needs no shaping (0: missing).
     // Plain text asks for the same few characters thousands of times.
+    // 0 also for a character that needs shaping.
     quint32 SimpleGlyph(QChar AChar)
     {
         const ushort u = AChar.unicode();
@@ -57,7 +58,7 @@ struct TPdfFontEntry {
             return LatinGlyphs[u];
         quint32 glyph = 0;
         int count = 1;
-        if (!Raw.glyphIndexesForChars(&AChar, 1, &glyph, &count) || count != 1)
+        if (!MfIsSimpleChar(AChar) || !Raw.glyphIndexesForChars(&AChar, 1, &glyph, &count) || count != 1)
             glyph = 0;
         if (u < LatinGlyphs.size())
             LatinGlyphs[u] = glyph;
@@ -71,6 +72,9 @@ struct TPdfFontEntry {
         glyphs.fill(kUnknownGlyph);
         return glyphs;
     }
+
+    // Its text is known: Use would change nothing. Inline: asked per glyph.
+    bool Known(quint32 AGlyph) const { return AGlyph < Seen.size() && Seen[AGlyph]; }
 
     // Uses AGlyph for AText; true when the map back to Unicode then says
     // AText for it (a glyph has one entry there, whatever its contexts).
@@ -276,8 +280,11 @@ int TPdfFonts::EntryFor(const QRawFont& ARaw)
 
 const TPdfFonts::TFontSlot& TPdfFonts::SlotFor(const QFont& AFont)
 {
-    if (FHaveLast && AFont == FLastFont)
-        return FLastSlot;
+    for (auto it = FRecentSlots.begin(); it != FRecentSlots.end(); ++it)
+        if (it->Font == AFont) {
+            std::rotate(FRecentSlots.begin(), it, it + 1);
+            return FRecentSlots.front().Slot;
+        }
     QFont face = AFont;
     face.setPointSize(12);
     face.setLetterSpacing(QFont::AbsoluteSpacing, 0);
@@ -293,10 +300,11 @@ const TPdfFonts::TFontSlot& TPdfFonts::SlotFor(const QFont& AFont)
         }
         it = FSlotByFont.insert(key, slot);
     }
-    FLastFont = AFont;
-    FLastSlot = *it;
-    FHaveLast = true;
-    return FLastSlot;
+    constexpr size_t kRecentFonts = 4;
+    if (FRecentSlots.size() == kRecentFonts)
+        FRecentSlots.pop_back();
+    FRecentSlots.insert(FRecentSlots.begin(), TRecentSlot{AFont, *it});
+    return FRecentSlots.front().Slot;
 }
 
 void TPdfFonts::AppendText(QByteArray& AContent, const TMfText& AText)
@@ -316,18 +324,17 @@ bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TPdfFon
     FGlyphs.resize(size_t(n));
     const auto widthCount = static_cast<quint32>(AEntry.WidthsThousandths.size());
     for (int i = 0; i < n; ++i) {
-        if (!MfIsSimpleChar(text[i]))
-            return false;
         const quint32 glyph = AEntry.SimpleGlyph(text[i]);
         if (glyph == 0 || glyph >= widthCount)
-            return false; // missing from this face: the layout finds a fallback
+            return false; // needs shaping, or missing from this face: the layout finds a fallback
         FGlyphs[size_t(i)] = glyph;
     }
     const double size = AText.PixelSize;
     if (AEntry.Embeddable && AText.LetterSpacing == 0 && AText.WordSpacing == 0) {
         // Each glyph where the one before ends, as the reader places them.
         for (int i = 0; i < n; ++i)
-            AEntry.Use(FGlyphs[size_t(i)], QStringView(text).mid(i, 1));
+            if (!AEntry.Known(FGlyphs[size_t(i)]))
+                AEntry.Use(FGlyphs[size_t(i)], QStringView(text).mid(i, 1));
         AppendGlyphs(AContent, AEntry, size, AText.Baseline, FGlyphs.data(), nullptr, n,
                      Synthesis(AText.Font, AEntry, AText.Color));
         return true;

@@ -84,9 +84,14 @@ private:
     QHash<QString, int> FEntryByFace;
     QHash<QString, TFontSlot> FSlotByFont;
     QSet<QByteArray> FBaseNames; // of the subsets written
-    QFont FLastFont;
-    TFontSlot FLastSlot;
-    bool FHaveLast = false;
+    // The latest fonts asked for, the latest first: a page's body and its
+    // header and footer take turns, and a font's key costs far more than
+    // comparing fonts.
+    struct TRecentSlot {
+        QFont Font;
+        TFontSlot Slot;
+    };
+    std::vector<TRecentSlot> FRecentSlots;
     std::vector<quint32> FGlyphs;   // scratch, reused per run
     std::vector<QPointF> FPositions; // scratch, reused per run
     std::vector<TGlyphSpan> FSpans;  // scratch, reused per run
