@@ -212,9 +212,23 @@ TMetafilePaintEngine::TNaturalMetrics& TMetafilePaintEngine::NaturalMetrics(cons
         it->PixelSize = AText.PixelSize;
         it->Metrics = std::make_unique<QFontMetricsF>(MfTextFont(AText, FDpiY), paintDevice());
         it->Latin.fill(-1);
+        it->RunWidths.clear();
     }
     std::rotate(FNatural.begin(), it, it + 1);
     return FNatural.front();
+}
+
+double TMetafilePaintEngine::NaturalRunWidth(const TMfText& AText)
+{
+    TNaturalMetrics& natural = NaturalMetrics(AText);
+    if (const auto it = natural.RunWidths.constFind(AText.Text); it != natural.RunWidths.cend())
+        return *it;
+    constexpr qsizetype kRunsKept = 64;
+    if (natural.RunWidths.size() >= kRunsKept)
+        natural.RunWidths.clear();
+    const double width = natural.Metrics->horizontalAdvance(AText.Text);
+    natural.RunWidths.insert(AText.Text, width);
+    return width;
 }
 
 double TMetafilePaintEngine::NaturalSimpleWidth(const TMfText& AText)
@@ -261,7 +275,7 @@ void TMetafilePaintEngine::drawTextItem(const QPointF& APos, const QTextItem& AI
     t.Color = FState->Pen.color();
     t.Charset = FCharset;
 
-    SpreadToWidth(t, NaturalMetrics(t).Metrics->horizontalAdvance(t.Text));
+    SpreadToWidth(t, NaturalRunWidth(t));
     Append(std::move(t));
 }
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <array>
 #include <memory>
@@ -52,7 +53,11 @@ private:
         double PixelSize = 0;
         std::unique_ptr<QFontMetricsF> Metrics;
         TMfLatinAdvances Latin{};
+        // Shaped runs' advances: a header and footer draw the same runs
+        // page after page.
+        QHash<QString, double> RunWidths;
     };
+    double NaturalRunWidth(const TMfText& AText);
     TNaturalMetrics& NaturalMetrics(const TMfText& AText);
     // AText's advance in the font replay draws it with, character by character.
     double NaturalSimpleWidth(const TMfText& AText);
