@@ -56,6 +56,12 @@ struct TPdfFontEntry {
         const ushort u = AChar.unicode();
         if (u < LatinGlyphs.size() && LatinGlyphs[u] != kUnknownGlyph)
             return LatinGlyphs[u];
+        return LookUpSimpleGlyph(AChar);
+    }
+    // Out of line: the lookup above stays a few instructions.
+    Q_NEVER_INLINE quint32 LookUpSimpleGlyph(QChar AChar)
+    {
+        const ushort u = AChar.unicode();
         quint32 glyph = 0;
         int count = 1;
         if (!MfIsSimpleChar(AChar) || !Raw.glyphIndexesForChars(&AChar, 1, &glyph, &count) || count != 1)
@@ -176,16 +182,8 @@ public:
     {
         if (FSize > int(sizeof FBytes) - 4)
             Flush();
-        for (const char c : {char((AGlyph >> 8) & 0xff), char(AGlyph & 0xff)}) {
-            switch (c) {
-            case '(': Put('\\', '('); break;
-            case ')': Put('\\', ')'); break;
-            case '\\': Put('\\', '\\'); break;
-            case '\r': Put('\\', 'r'); break;
-            case '\n': Put('\\', 'n'); break;
-            default: FBytes[FSize++] = c;
-            }
-        }
+        Put(quint8(AGlyph >> 8));
+        Put(quint8(AGlyph));
     }
     // Before anything else is appended, and at the end.
     void Flush()
@@ -197,10 +195,24 @@ public:
     }
 
 private:
-    void Put(char AFirst, char ASecond)
+    // A byte as it stands in a literal string: the escape's letter, or 0.
+    static constexpr std::array<char, 256> kEscapes = [] {
+        std::array<char, 256> escapes{};
+        escapes['('] = '(';
+        escapes[')'] = ')';
+        escapes['\\'] = '\\';
+        escapes['\r'] = 'r';
+        escapes['\n'] = 'n';
+        return escapes;
+    }();
+    void Put(quint8 AByte)
     {
-        FBytes[FSize++] = AFirst;
-        FBytes[FSize++] = ASecond;
+        if (const char escaped = kEscapes[AByte]) {
+            FBytes[FSize++] = '\\';
+            FBytes[FSize++] = escaped;
+        } else {
+            FBytes[FSize++] = char(AByte);
+        }
     }
     QByteArray& FOut;
     char FBytes[512];
@@ -323,11 +335,13 @@ bool TPdfFonts::AppendSimple(QByteArray& AContent, const TMfText& AText, TPdfFon
     const int n = static_cast<int>(text.size());
     FGlyphs.resize(size_t(n));
     const auto widthCount = static_cast<quint32>(AEntry.WidthsThousandths.size());
+    const QChar* chars = text.constData();
+    quint32* glyphs = FGlyphs.data();
     for (int i = 0; i < n; ++i) {
-        const quint32 glyph = AEntry.SimpleGlyph(text[i]);
+        const quint32 glyph = AEntry.SimpleGlyph(chars[i]);
         if (glyph == 0 || glyph >= widthCount)
             return false; // needs shaping, or missing from this face: the layout finds a fallback
-        FGlyphs[size_t(i)] = glyph;
+        glyphs[i] = glyph;
     }
     const double size = AText.PixelSize;
     if (AEntry.Embeddable && AText.LetterSpacing == 0 && AText.WordSpacing == 0) {
