@@ -22,7 +22,7 @@ constexpr int kCompressionLevel = 2;
 
 } // namespace
 
-void AppendInt(QByteArray& AOut, long long AValue)
+char* FormatInt(char* AOut, long long AValue)
 {
     char buffer[24];
     char* end = buffer + sizeof buffer;
@@ -35,10 +35,10 @@ void AppendInt(QByteArray& AOut, long long AValue)
     } while (v);
     if (negative)
         *--p = '-';
-    AOut.append(p, end - p);
+    return std::copy(p, end, AOut);
 }
 
-void AppendNumber(QByteArray& AOut, double AValue, int ADecimals)
+char* FormatNumber(char* AOut, double AValue, int ADecimals)
 {
     static constexpr long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const int decimals = std::clamp(ADecimals, 1, 6);
@@ -46,15 +46,13 @@ void AppendNumber(QByteArray& AOut, double AValue, int ADecimals)
     if (!std::isfinite(AValue) || std::fabs(AValue) > 1e12)
         AValue = 0; // a reader would reject the stream; nothing sensible to draw
     const long long scaled = std::llround(AValue * double(scale));
-    if (scaled % scale == 0) {
-        AppendInt(AOut, scaled / scale);
-        return;
-    }
+    if (scaled % scale == 0)
+        return FormatInt(AOut, scaled / scale);
     const unsigned long long magnitude =
         scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
     if (scaled < 0)
-        AOut.append('-');
-    AppendInt(AOut, static_cast<long long>(magnitude / scale));
+        *AOut++ = '-';
+    AOut = FormatInt(AOut, static_cast<long long>(magnitude / scale));
     char digits[8] = {'.'};
     unsigned long long fraction = magnitude % scale;
     for (int i = decimals; i >= 1; --i) {
@@ -64,7 +62,19 @@ void AppendNumber(QByteArray& AOut, double AValue, int ADecimals)
     int length = decimals + 1;
     while (digits[length - 1] == '0')
         --length;
-    AOut.append(digits, length);
+    return std::copy(digits, digits + length, AOut);
+}
+
+void AppendInt(QByteArray& AOut, long long AValue)
+{
+    char buffer[kFormattedNumberBytes];
+    AOut.append(buffer, FormatInt(buffer, AValue) - buffer);
+}
+
+void AppendNumber(QByteArray& AOut, double AValue, int ADecimals)
+{
+    char buffer[kFormattedNumberBytes];
+    AOut.append(buffer, FormatNumber(buffer, AValue, ADecimals) - buffer);
 }
 
 QByteArray TextString(const QString& AText)

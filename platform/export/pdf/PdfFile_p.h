@@ -25,6 +25,10 @@ namespace detail {
 // (1 to 6) decimals, no exponent, no trailing zeros, no "-0".
 void AppendNumber(QByteArray& AOut, double AValue, int ADecimals = 3);
 void AppendInt(QByteArray& AOut, long long AValue);
+// The same written at AOut, returning the end: at most kFormattedNumberBytes.
+constexpr int kFormattedNumberBytes = 32;
+char* FormatNumber(char* AOut, double AValue, int ADecimals = 3);
+char* FormatInt(char* AOut, long long AValue);
 
 // A text string in UTF-16BE with its byte order mark, as a hex string.
 QByteArray TextString(const QString& AText);

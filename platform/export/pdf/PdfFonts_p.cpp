@@ -703,28 +703,31 @@ void TPdfFonts::AppendGlyphs(QByteArray& AContent, TPdfFontEntry& AEntry, double
         AEntry.Id = FFile.Reserve();
     const auto widthCount = static_cast<quint32>(AEntry.WidthsThousandths.size());
 
-    AContent.append("BT\n/F");
-    AppendInt(AContent, AEntry.Index + 1);
-    AContent.append(' ');
-    AppendNumber(AContent, ASize);
-    AContent.append(ASynthesis.Bold ? " Tf 2 Tr\n" : " Tf\n");
     const QByteArray matrix = ASynthesis.Italic ? QByteArray("1 0 ") + QByteArray::number(kSlant) + " -1 "
                                                 : QByteArrayLiteral("1 0 0 -1 ");
+    // The run's opening written in one piece: a page has thousands of runs.
+    char head[4 * kFormattedNumberBytes + 64];
+    const auto put = [](char* AAt, QByteArrayView ABytes) { return std::copy(ABytes.begin(), ABytes.end(), AAt); };
+    char* at = put(head, "BT\n/F");
+    at = FormatInt(at, AEntry.Index + 1);
+    *at++ = ' ';
+    at = FormatNumber(at, ASize);
+    at = put(at, ASynthesis.Bold ? QByteArrayView(" Tf 2 Tr\n") : QByteArrayView(" Tf\n"));
     TGlyphCodes codes(AContent);
     if (!APositions) {
-        AContent.append(matrix);
-        AppendNumber(AContent, AOrigin.x());
-        AContent.append(' ');
-        AppendNumber(AContent, AOrigin.y());
-        AContent.append(" Tm\n[(");
+        at = put(at, matrix);
+        at = FormatNumber(at, AOrigin.x());
+        *at++ = ' ';
+        at = FormatNumber(at, AOrigin.y());
+        at = put(at, " Tm\n[(");
+        AContent.append(head, at - head);
         for (int i = 0; i < ACount; ++i)
             codes.Add(AGlyphs[i]);
         codes.Flush();
-        AContent.append(")]TJ\nET\n");
-        if (ASynthesis.Bold)
-            AContent.append("Q\n");
+        AContent.append(ASynthesis.Bold ? QByteArrayView(")]TJ\nET\nQ\n") : QByteArrayView(")]TJ\nET\n"));
         return;
     }
+    AContent.append(head, at - head);
     bool open = false;
     double penX = 0;   // where the reader's pen is, relative to AOrigin
     double lineY = 0;  // the baseline offset of the current text matrix
