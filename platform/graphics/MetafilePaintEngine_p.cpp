@@ -95,6 +95,10 @@ std::shared_ptr<TMetafileRecording> TMetafilePaintEngine::TakeRecording()
 {
     auto result = std::move(FRecording);
     FRecording = std::make_shared<TMetafileRecording>();
+    // The next page likely holds as many records: room made once rather
+    // than by doubling (up to a bound: a small page may follow a big one).
+    constexpr size_t kMostRecordsReserved = 1024;
+    FRecording->Records.reserve(std::min(result->Records.size(), kMostRecordsReserved));
     return result;
 }
 
