@@ -569,8 +569,13 @@ int TNQXRichTextControl::FormatRange(TFormatRange& ARange, bool ARender)
         if (clipped || table)
             painter.setClipRect(QRectF(-widthPixels, top, 3 * widthPixels, chunkBottom - top),
                                 Qt::IntersectClip);
+        // The palette made once per control: a header is drawn on every page.
+        if (!FTextPalette) {
+            FTextPalette.emplace();
+            FTextPalette->setColor(QPalette::Text, Qt::black);
+        }
         QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, Qt::black);
+        context.palette = *FTextPalette;
         // Half a pixel inside the chunk: lines touching its edges belong to neighbours.
         context.clip = QRectF(-widthPixels, top + 0.5, 3 * widthPixels,
                               std::max(1e-3, chunkBottom - top - 1.0));

@@ -18,9 +18,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QPalette>
 #include <QTextDocument>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -117,6 +119,7 @@ private:
     int FLayoutDpiY = 0;
     double FLayoutWidth = 0;
     bool FKeepShapes = false;
+    std::optional<QPalette> FTextPalette; // what the text is drawn with
 };
 
 } // namespace printvane
