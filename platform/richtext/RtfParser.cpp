@@ -379,6 +379,7 @@ void TRtfParser::Run()
     if (!FDone)
         Finish();
     ReportPictures();
+    ReportTableDepth();
 }
 
 void TRtfParser::PushGroup()
@@ -683,7 +684,10 @@ void TRtfParser::HandleWord(QByteArrayView AWord, bool AHasParam, int AParam)
     case TWord::Cell: EndCell(1); break;
     case TWord::Row: EndRow(1); break;
     case TWord::NestRow: EndRow(std::max(2, int(FTables.size()))); break;
-    case TWord::TableDepth: para.TableDepth = std::clamp(AParam, 0, kMaxTableDepth); break;
+    case TWord::TableDepth:
+        para.TableDepth = std::clamp(AParam, 0, kMaxTableDepth);
+        FTablesTooDeep = FTablesTooDeep || AParam > kMaxTableDepth;
+        break;
     case TWord::RowDefaults: CurrentRowDef() = TRowDef(); FState.BorderTarget = -1; break;
     case TWord::RowGap: CurrentRowDef().GapTwips = std::clamp(AParam, 0, kMaxIndentTwips); break;
     case TWord::RowLeft: CurrentRowDef().LeftTwips = ClampTwips(AParam); break;
@@ -1500,6 +1504,16 @@ void TRtfParser::FinishPicture()
     EnsureContent();
     Flush();
     FCursor.insertImage(format);
+}
+
+// One line for the whole document, said once however often it is read.
+void TRtfParser::ReportTableDepth() const
+{
+    if (FTablesTooDeep)
+        detail::WarnOnce(QStringLiteral("rich text: tables nested more than %1 deep; what is deeper is kept in the "
+                                        "tables %1 deep")
+                             .arg(kMaxTableDepth),
+                         qHash(FData));
 }
 
 // One line for the whole document, said once however often it is read.

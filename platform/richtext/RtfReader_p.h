@@ -25,8 +25,11 @@ namespace detail {
 constexpr int kMaxSavedDepth = 4096;
 // Rows of more cells than this put the surplus into the last cell.
 constexpr int kMaxTableColumns = 63;
-// Tables nested deeper than this hold the deeper cells' text as paragraphs.
-constexpr int kMaxTableDepth = 16;
+// What is nested deeper than this goes into the tables this deep.
+// The toolkit's layout of nested tables doubles its time with each level
+// past about ten: a 10 KB document took 0.4 s nested 10 deep, 1.2 s at 12
+// and 20 s at 16.
+constexpr int kMaxTableDepth = 10;
 
 // Pictures are kept at the resolution they print at in their frame, and a
 // document's pictures together within a budget: once it is tight a picture
@@ -183,6 +186,7 @@ private:
     void SetDefaultTab(int ATwips);
     void FinishPicture();
     void ReportPictures() const;
+    void ReportTableDepth() const;
 
     // Destinations
     void FontTableText(unsigned char AByte);
@@ -220,6 +224,7 @@ private:
     int FPicturesTooLarge = 0;
     int FPicturesUnreadable = 0;
     int FPicturesNotDrawn = 0;  // formats this reader does not draw
+    bool FTablesTooDeep = false; // a paragraph asked for more than kMaxTableDepth levels
 
     QString FRun;
     TCharState FRunState;

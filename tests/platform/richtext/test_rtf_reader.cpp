@@ -422,6 +422,40 @@ QList<QTextTable*> ChildTables(QTextFrame* AFrame)
 
 } // namespace
 
+// Tables nested deeper than the reader keeps (the toolkit's layout doubles
+// its time with each level) keep every word, and the document says so once.
+TEST(RtfReader, TablesNestedTooDeepKeepTheirTextAndSaySo)
+{
+    QByteArray rtf = "{\\rtf1 \\trowd\\cellx9000\\pard\\intbl\\itap1 outer\\par";
+    for (int depth = 2; depth <= 14; ++depth)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(depth) + " level" + QByteArray::number(depth) + "\\par";
+    for (int depth = 14; depth >= 2; --depth)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(depth) + " end" + QByteArray::number(depth) +
+               "\\nestcell{\\*\\nesttableprops\\trowd\\cellx" + QByteArray::number(200 * depth) + "\\nestrow}";
+    rtf += "{\\nonesttables\\par}\\pard\\intbl\\itap1 last\\cell\\row\\pard after\\par}";
+    QTextDocument document;
+    const QStringList said = testsupport::WarningsOf([&] {
+        TRtfReader::Load(rtf, document);
+        TRtfReader::Load(rtf, document); // read again: said once
+    });
+    const QString text = document.toPlainText();
+    for (const char* word : {"outer", "last", "after"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word;
+    for (int depth = 2; depth <= 14; ++depth) {
+        EXPECT_TRUE(text.contains(QStringLiteral("level%1").arg(depth))) << depth;
+        EXPECT_TRUE(text.contains(QStringLiteral("end%1").arg(depth))) << depth;
+    }
+    int deepest = 0;
+    for (QTextFrame* frame = document.rootFrame(); frame;) {
+        const QList<QTextTable*> tables = ChildTables(frame);
+        frame = tables.isEmpty() ? nullptr : tables.front();
+        deepest += frame ? 1 : 0;
+    }
+    EXPECT_EQ(deepest, 10);
+    EXPECT_EQ(said, QStringList{QStringLiteral("rich text: tables nested more than 10 deep; what is deeper is kept in the "
+                                               "tables 10 deep")});
+}
+
 // Nested tables are tables inside their cell, between the text before and
 // after them; the text for readers without nesting is not read twice.
 TEST(RtfReader, NestedTablesKeepTheirPlaceAndText)
