@@ -9,8 +9,9 @@
 //
 // The recording ends when the canvas is destroyed (or on Finish): the
 // metafile's picture is then replaced by what was recorded and its resolution
-// set to the reference device's. A metafile of size 0 takes the size of what was drawn (its bounding
-// box from the origin). The metafile must outlive the canvas.
+// set to the reference device's. A metafile of size 0 takes the size of what
+// was drawn (its bounding box from the origin). The metafile must outlive its
+// recording.
 #pragma once
 
 #include "platform/graphics/Canvas.h"
