@@ -10,8 +10,7 @@ namespace printvane {
 TMetafileCanvas::TMetafileCanvas(TMetafile& AMetafile, int AReferenceDpiX, int AReferenceDpiY)
     : TMetafileRecorderHolder{std::make_unique<TMetafileRecorder>(AMetafile.SizePixels(), AReferenceDpiX,
                                                                   AReferenceDpiY)},
-      TCanvas(FRecorder->Painter()), FMetafile(&AMetafile), FSizePixels(AMetafile.SizePixels()),
-      FReferenceDpiX(AReferenceDpiX), FReferenceDpiY(AReferenceDpiY)
+      TCanvas(FRecorder->Painter()), FMetafile(&AMetafile)
 {
 }
 
@@ -27,7 +26,9 @@ TCanvasTextRecorder* TMetafileCanvas::TextRecorder()
 
 bool TMetafileCanvas::CanRestart(const TMetafile& ANext, int AReferenceDpiX, int AReferenceDpiY) const
 {
-    return ANext.SizePixels() == FSizePixels && AReferenceDpiX == FReferenceDpiX && AReferenceDpiY == FReferenceDpiY;
+    const QPaintDevice& device = FRecorder->Device();
+    return ANext.SizePixels() == QSize(device.width(), device.height()) && AReferenceDpiX == device.logicalDpiX() &&
+           AReferenceDpiY == device.logicalDpiY();
 }
 
 TMetafileCanvas::~TMetafileCanvas()

@@ -17,8 +17,6 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/object/LibraryExport.h"
 
-#include <QSize>
-
 #include <memory>
 
 namespace printvane {
@@ -57,9 +55,6 @@ protected:
 private:
     TMetafile* FMetafile;
     bool FRecording = true;
-    QSize FSizePixels;
-    int FReferenceDpiX;
-    int FReferenceDpiY;
 };
 
 } // namespace printvane

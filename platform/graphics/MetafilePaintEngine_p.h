@@ -115,6 +115,8 @@ public:
 
     QPainter& Painter() { return FPainter; }
     TMetafilePaintEngine& Engine() { return FDevice.Engine(); }
+    // Its size and resolution, also between recordings.
+    const QPaintDevice& Device() const { return FDevice; }
     // Ends the painter and returns what was recorded.
     std::shared_ptr<TMetafileRecording> Finish();
     // Begins the painter again after Finish, for a new recording.
