@@ -26,23 +26,6 @@ using namespace printvane;
 
 namespace {
 
-// How often AByte occurs in ABytes, found with memchr: every input is
-// counted before it is read into lines.
-qsizetype CountByte(QByteArrayView ABytes, char AByte)
-{
-    qsizetype count = 0;
-    const char* p = ABytes.data();
-    const char* const end = p + ABytes.size();
-    while (p < end) {
-        const void* at = std::memchr(p, AByte, size_t(end - p));
-        if (!at)
-            break;
-        ++count;
-        p = static_cast<const char*>(at) + 1;
-    }
-    return count;
-}
-
 // Binary data shows itself in the first block; the rest is not read.
 constexpr qsizetype kHeadBytes = 65536;
 

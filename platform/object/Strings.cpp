@@ -96,11 +96,8 @@ QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1)
         const void* at = std::memchr(AFrom, '\n', size_t(end - AFrom));
         return at ? static_cast<const char*>(at) : end;
     };
-    qsizetype lfs = 0;
-    for (const char* p = nextLf(text); p != end; p = nextLf(p + 1))
-        ++lfs;
     QList<TStringList::TSpan> spans;
-    spans.reserve(lfs + 1);
+    spans.reserve(CountByte(ALatin1, '\n') + 1);
     const char* start = text;
     for (const char* p = nextLf(text); p != end; p = nextLf(p + 1)) {
         spans.append({qint32(start - text), qint32(p - start)});
@@ -109,6 +106,21 @@ QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1)
     if (start < end)
         spans.append({qint32(start - text), qint32(end - start)});
     return spans;
+}
+
+qsizetype CountByte(QByteArrayView ABytes, char AByte)
+{
+    qsizetype count = 0;
+    const char* p = ABytes.data();
+    const char* const end = p + ABytes.size();
+    while (p < end) {
+        const void* at = std::memchr(p, AByte, size_t(end - p));
+        if (!at)
+            break;
+        ++count;
+        p = static_cast<const char*>(at) + 1;
+    }
+    return count;
 }
 
 QString DecodeText(const QByteArray& ABytes)

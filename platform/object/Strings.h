@@ -139,6 +139,9 @@ PRINTVANE_EXPORT QStringList SplitLines(const QString& AText);
 // The same lines as spans of AText; empty when AText passes 32-bit offsets.
 PRINTVANE_EXPORT QList<TStringList::TSpan> SplitLineSpans(QStringView AText);
 PRINTVANE_EXPORT QList<TStringList::TSpan> SplitLineSpans(QByteArrayView ALatin1);
+// How often AByte occurs in ABytes, found with memchr: line ends are
+// counted in whole inputs.
+PRINTVANE_EXPORT qsizetype CountByte(QByteArrayView ABytes, char AByte);
 
 // Decodes bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
 PRINTVANE_EXPORT QString DecodeText(const QByteArray& ABytes);
